@@ -1,0 +1,30 @@
+# Every library comes from Debian's packages (scripts/packages.txt).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(SDL2 REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+
+# stb ships as headers (and a static library) under /usr/include/stb.
+find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+add_library(pitmaw_stb INTERFACE)
+target_include_directories(pitmaw_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+find_library(STB_LIBRARY stb REQUIRED)
+target_link_libraries(pitmaw_stb INTERFACE ${STB_LIBRARY})
+
+add_library(pitmaw_bullet INTERFACE)
+target_include_directories(pitmaw_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(pitmaw_bullet INTERFACE ${BULLET_LIBRARIES})
+
+if(PITMAW_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(PITMAW_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

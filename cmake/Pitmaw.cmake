@@ -1,0 +1,37 @@
+# Shared compile settings for every target of the project.
+add_library(pitmaw_options INTERFACE)
+target_compile_options(pitmaw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+  -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(PITMAW_WERROR)
+  target_compile_options(pitmaw_options INTERFACE -Werror)
+endif()
+if(PITMAW_SANITIZE)
+  target_compile_options(pitmaw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(pitmaw_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(pitmaw_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(pitmaw_options INTERFACE PITMAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# pitmaw_library(name SOURCES ... DEPS ...): one static library of the engine or game.
+function(pitmaw_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC pitmaw_options ${ARG_DEPS})
+endfunction()
+
+# pitmaw_test(name SOURCES ... DEPS ...): one GoogleTest program, its cases registered with CTest.
+function(pitmaw_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pitmaw_options pitmaw_testing ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "PITMAW_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+endfunction()
+
+# pitmaw_bench(name SOURCES ... DEPS ...): one Google Benchmark program.
+function(pitmaw_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pitmaw_options ${ARG_DEPS} benchmark::benchmark)
+endfunction()
