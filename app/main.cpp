@@ -1,7 +1,21 @@
 #include <CLI/CLI.hpp>
 
+#include "app/App.h"
+#include "app/Options.h"
+
 int main(int argc, char** argv) {
-  CLI::App app{"Pitmaw"};
-  CLI11_PARSE(app, argc, argv);
-  return 0;
+  pitmaw::app::Options options;
+  CLI::App cli{"Pitmaw: steer the hole, swallow the level, spend the weapons."};
+  cli.add_flag("--headless", options.headless, "Run without a window or sound, on a fixed 1/60 s frame");
+  cli.add_option("--frames", options.frames, "Stop after N frames and print a one-line summary")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--save-dir", options.saveDir, "Folder of the save file (default: the user's data folder)");
+  cli.add_option("--remote-config", options.remoteConfig, "JSON file of remote tuning values (\"KEY\": value)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--seed", options.seed, "Seed of the shared random generator");
+  auto* shot = cli.add_option("--screenshot", options.screenshot, "Write the frame shown at --at seconds to this PNG");
+  cli.add_option("--at", options.screenshotAt, "Seconds into the run for --screenshot")->needs(shot)
+      ->check(CLI::NonNegativeNumber);
+  CLI11_PARSE(cli, argc, argv);
+  return pitmaw::app::Run(options);
 }

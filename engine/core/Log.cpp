@@ -5,20 +5,37 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace engine {
 namespace {
 
+// Counts lines by level, for the summary a run prints at its end.
+struct CountingSink final : spdlog::sinks::base_sink<std::mutex> {
+  size_t Count(spdlog::level::level_enum level) {
+    std::lock_guard lock(mutex_);
+    return counts[static_cast<size_t>(level)];
+  }
+
+ protected:
+  std::array<size_t, spdlog::level::n_levels> counts{};
+
+  void sink_it_(const spdlog::details::log_msg& msg) override { ++counts[static_cast<size_t>(msg.level)]; }
+  void flush_() override {}
+};
+
 struct LogState {
   std::shared_ptr<spdlog::sinks::dist_sink_mt> dist = std::make_shared<spdlog::sinks::dist_sink_mt>();
   std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console =
       std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+  std::shared_ptr<CountingSink> counter = std::make_shared<CountingSink>();
   std::shared_ptr<spdlog::logger> logger;
 
   LogState() {
     console->set_pattern("[%l] %v");
     dist->add_sink(console);
+    dist->add_sink(counter);
     logger = std::make_shared<spdlog::logger>("pitmaw", dist);
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::warn);
@@ -66,6 +83,10 @@ size_t LogCapture::Count(std::string_view text) const {
 void LogCapture::Clear() {
   std::lock_guard lock(_sink->linesMutex);
   _sink->lines.clear();
+}
+
+size_t LoggedCount(spdlog::level::level_enum level) {
+  return State().counter->Count(level);
 }
 
 void SetConsoleLogLevel(spdlog::level::level_enum level) { State().console->set_level(level); }

@@ -43,6 +43,9 @@ class LogCapture {
   std::shared_ptr<Sink> _sink;
 };
 
+// How many lines at `level` the log has seen since the start of the process.
+[[nodiscard]] size_t LoggedCount(spdlog::level::level_enum level);
+
 // Silences the console sink (tests and benchmarks keep their output readable); captures still work.
 void SetConsoleLogLevel(spdlog::level::level_enum level);
 

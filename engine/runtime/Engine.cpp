@@ -1,0 +1,162 @@
+#include "engine/runtime/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/routine/Invoker.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/ObjectPool.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tweens.h"
+
+namespace engine {
+namespace {
+
+void StopRoutinesOf(Component& component) { RoutineScheduler::Instance().StopOwner(component.Id()); }
+
+void ForgetComponent(Component& component) {
+  RoutineScheduler::Instance().StopOwner(component.Id());
+  Invoker::Instance().CancelOwner(component.Id());
+}
+
+// Tweens bound to an object stop as soon as it is destroyed, not at the end of the frame.
+void KillTweensOf(Object& object) { Tweens::Kill(object.Id()); }
+
+}  // namespace
+
+Engine::Engine() {
+  assert(_current == nullptr && "only one Engine may exist at a time");
+  _current = this;
+  Time::Reset();
+  Input::Reset();
+  SceneManager::Get().Reset();
+  ObjectPool::Get().Clear();
+  RoutineScheduler::Instance().StopAll();
+  Invoker::Instance().CancelAll();
+  Tweens::KillAll();
+  // Routines stop when their component is deactivated or destroyed; delayed calls only on destroy.
+  Lifecycle::onDeactivated = &StopRoutinesOf;
+  Lifecycle::onDestroyed = &ForgetComponent;
+  Lifecycle::onDestroyRequested = &KillTweensOf;
+  SceneManager::Get().sceneUnloading.AddListener([](Scene& scene) { ObjectPool::Get().ForgetScene(scene); });
+}
+
+Engine::~Engine() {
+  SceneManager::Get().Reset();
+  ObjectPool::Get().Clear();
+  RoutineScheduler::Instance().StopAll();
+  Invoker::Instance().CancelAll();
+  Tweens::KillAll();
+  Lifecycle::onDeactivated = nullptr;
+  Lifecycle::onDestroyed = nullptr;
+  Lifecycle::onDestroyRequested = nullptr;
+  _current = nullptr;
+}
+
+void Engine::AddSystem(FrameSystem& system) {
+  _systems.push_back(&system);
+  std::stable_sort(_systems.begin(), _systems.end(),
+                   [](const FrameSystem* a, const FrameSystem* b) { return a->order() < b->order(); });
+}
+
+void Engine::RemoveSystem(FrameSystem& system) { std::erase(_systems, &system); }
+
+template <class Fn>
+void Engine::ForEachActive(Fn&& fn) {
+  // Components added during this walk run from the next frame; destroyed ones are null or marked.
+  const auto& list = SceneManager::Get().components();
+  const size_t count = list.size();
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+
+void Engine::Frame(double realDelta) {
+  SceneManager& scenes = SceneManager::Get();
+
+  // 1. The clock, once.
+  Time::BeginFrame(realDelta);
+
+  // 2. Input and the interface's pointer events.
+  Input::BeginFrame();
+  for (FrameSystem* s : _systems) s->PollInput();
+
+  // 3. Fixed steps: FixedUpdate, the physics step, then the events it buffered.
+  while (Time::ConsumeFixedStep()) {
+    Time::BeginFixedStep();
+    ForEachActive([](Component& c) {
+      if (c._started) c.FixedUpdate();
+    });
+    for (FrameSystem* s : _systems) s->FixedStep(Time::fixedDeltaTime());
+    for (FrameSystem* s : _systems) s->AfterFixedStep();
+    Time::EndFixedStep();
+    RoutineScheduler::Instance().ResumeFixedStep();
+  }
+
+  // 4. Start of components that have not started, then Update.
+  {
+    const auto& list = scenes.components();
+    for (size_t i = 0; i < list.size(); ++i) {  // live size: Start may create components that start now
+      Component* c = list[i];
+      if (c && !c->_started && c->isActiveAndEnabled()) {
+        c->_started = true;
+        c->Start();
+      }
+    }
+  }
+  ForEachActive([](Component& c) {
+    if (c._started) c.Update();
+  });
+
+  // 5. Timed routines whose wait is over.
+  RoutineScheduler::Instance().ResumeFrame();
+
+  // 6. Delayed and repeated calls, delayed destroys and pool returns.
+  Invoker::Instance().Update();
+  scenes.UpdateDelayed();
+  ObjectPool::Get().Update();
+
+  // 7. Tweens.
+  Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
+
+  // 8. LateUpdate.
+  ForEachActive([](Component& c) {
+    if (c._started) c.LateUpdate();
+  });
+
+  // 9. Interface layout, the 3D scene and the interface, present.
+  for (FrameSystem* s : _systems) s->Render();
+
+  // 10. End-of-frame waits.
+  RoutineScheduler::Instance().ResumeEndOfFrame();
+
+  // 11. Deferred destruction, then a requested scene load.
+  scenes.Flush();
+}
+
+void Engine::Step(double seconds, double frameDelta) {
+  const auto frames = static_cast<int64_t>(seconds / frameDelta + 0.5);
+  for (int64_t i = 0; i < frames && !_quit; ++i) Frame(frameDelta);
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused == _paused) return;
+  _paused = paused;
+  const auto& list = SceneManager::Get().components();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Component* c = list[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+void Engine::Quit() {
+  if (_quit) return;
+  const auto& list = SceneManager::Get().components();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Component* c = list[i]; c && c->isActiveAndEnabled()) c->OnApplicationQuit();
+  _quit = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "game/scene/Scenes.h"
+
+#include "engine/scene/SceneManager.h"
+#include "game/foundation/ABTest.h"
+
+namespace pitmaw {
+
+namespace {
+
+// The boot scene carries the resident holders that must exist before the game scene's first frame.
+void BuildBoot(engine::Scene& scene) {
+  scene.CreateObject("ABTest").AddComponent<ABTest>();
+}
+
+void BuildEmpty(engine::Scene&) {}
+
+}  // namespace
+
+void RegisterScenes() {
+  auto& scenes = engine::SceneManager::Get();
+  scenes.Register("BootGame", BuildBoot);
+  scenes.Register("Empty", BuildEmpty);
+}
+
+}  // namespace pitmaw
