@@ -5,6 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
 #include "engine/routine/Invoker.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Lifecycle.h"
@@ -42,6 +43,7 @@ Engine::Engine() {
   Lifecycle::onDestroyed = &ForgetComponent;
   Lifecycle::onDestroyRequested = &KillTweensOf;
   SceneManager::Get().sceneUnloading.AddListener([](Scene& scene) { ObjectPool::Get().ForgetScene(scene); });
+  SceneManager::Get().unloadUnusedAssets.AddListener([] { Resources::UnloadUnusedAssets(); });
 }
 
 Engine::~Engine() {
