@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Publisher.h"
 #include "engine/services/RemoteValues.h"
 #include "engine/storage/Storage.h"
 #include "game/scene/Scenes.h"
@@ -29,6 +30,7 @@ int Run(const Options& options) {
 
   const auto saveDir = options.saveDir.empty() ? engine::Storage::DefaultSaveDir() : options.saveDir;
   engine::Storage::Open(saveDir);
+  engine::Publisher::Initialize(saveDir);
 
   auto& remote = engine::RemoteValues::Instance();
   if (options.remoteConfig.empty())
@@ -58,6 +60,7 @@ int Run(const Options& options) {
                 engine::LoggedCount(spdlog::level::warn), engine::LoggedCount(spdlog::level::err),
                 engine::Storage::SaveDir().c_str());
   }
+  engine::Publisher::Shutdown();
   engine::Storage::Close();
   return 0;
 }

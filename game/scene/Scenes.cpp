@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "game/foundation/ABTest.h"
+#include "game/session/BootGame.h"
 
 namespace pitmaw {
 
@@ -10,6 +11,7 @@ namespace {
 // The boot scene carries the resident holders that must exist before the game scene's first frame.
 void BuildBoot(engine::Scene& scene) {
   scene.CreateObject("ABTest").AddComponent<ABTest>();
+  scene.CreateObject("BootGame").AddComponent<BootGame>();
 }
 
 void BuildEmpty(engine::Scene&) {}
