@@ -5,22 +5,11 @@
 
 namespace engine {
 namespace {
-
-struct Slots {
-  std::vector<uint32_t> generation{0};  // slot 0 is the null slot and never used
-  std::vector<uint32_t> free;
-  size_t live = 0;
-};
-
-Slots& Table() {
-  static Slots slots;
-  return slots;
-}
-
+detail::ObjectSlots& Table() { return detail::objectSlots; }
 }  // namespace
 
 Object::Object() {
-  Slots& t = Table();
+  detail::ObjectSlots& t = Table();
   uint32_t index;
   if (!t.free.empty()) {
     index = t.free.back();
@@ -34,15 +23,10 @@ Object::Object() {
 }
 
 Object::~Object() {
-  Slots& t = Table();
+  detail::ObjectSlots& t = Table();
   ++t.generation[_id.index];
   t.free.push_back(_id.index);
   --t.live;
-}
-
-bool Object::IsAlive(ObjectId id) {
-  const Slots& t = Table();
-  return id.index != 0 && id.index < t.generation.size() && t.generation[id.index] == id.generation;
 }
 
 size_t Object::LiveCount() { return Table().live; }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +16,16 @@ struct ObjectId {
   [[nodiscard]] explicit operator bool() const { return index != 0; }
 };
 
+namespace detail {
+// Generation of every object slot; read inline because every Ref check and routine resume asks.
+struct ObjectSlots {
+  std::vector<uint32_t> generation{0};  // slot 0 is the null slot and never used
+  std::vector<uint32_t> free;
+  size_t live = 0;
+};
+inline ObjectSlots objectSlots;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -23,7 +34,10 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   [[nodiscard]] ObjectId Id() const { return _id; }
-  [[nodiscard]] static bool IsAlive(ObjectId id);
+  [[nodiscard]] static bool IsAlive(ObjectId id) {
+    const auto& g = detail::objectSlots.generation;
+    return id.index != 0 && id.index < g.size() && g[id.index] == id.generation;
+  }
   [[nodiscard]] static size_t LiveCount();
 
  private:
