@@ -37,7 +37,7 @@ Engine::Engine() {
   ObjectPool::Get().Clear();
   RoutineScheduler::Instance().StopAll();
   Invoker::Instance().CancelAll();
-  Tweens::KillAll();
+  Tweens::Clear();
   // Routines stop when their component is deactivated or destroyed; delayed calls only on destroy.
   Lifecycle::onDeactivated = &StopRoutinesOf;
   Lifecycle::onDestroyed = &ForgetComponent;
@@ -51,7 +51,7 @@ Engine::~Engine() {
   ObjectPool::Get().Clear();
   RoutineScheduler::Instance().StopAll();
   Invoker::Instance().CancelAll();
-  Tweens::KillAll();
+  Tweens::Clear();  // no kill callbacks: what they would touch is gone already
   Lifecycle::onDeactivated = nullptr;
   Lifecycle::onDestroyed = nullptr;
   Lifecycle::onDestroyRequested = nullptr;
