@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -41,6 +42,8 @@ int Run(const Options& options) {
   int64_t frames = 0;
   {
     engine::Engine engine;
+    auto audio = engine::AudioSystem::Create(/*headless=*/true);
+    engine.AddSystem(*audio);
     RegisterScenes();
     engine::SceneManager::Get().LoadScene(0);
 
@@ -52,6 +55,7 @@ int Run(const Options& options) {
       ++frames;
     }
     engine.Quit();
+    engine.RemoveSystem(*audio);
 
     const auto& scene = engine::SceneManager::Get().activeScene();
     std::printf("pitmaw: %lld frames, %.2f s of game time, headless, scene '%s' with %zu objects, "
