@@ -67,3 +67,13 @@ function(pitmaw_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pitmaw_options ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# pitmaw_game_sources(file ...): adds a game folder's sources to the one game library.
+function(pitmaw_game_sources)
+  pitmaw_sources_present(present ${ARGN})
+  if(NOT present)
+    message(WARNING "${CMAKE_CURRENT_SOURCE_DIR}: sources missing, skipped")
+    return()
+  endif()
+  target_sources(pitmaw_game PRIVATE ${ARGN})
+endfunction()
