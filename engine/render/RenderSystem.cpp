@@ -1,0 +1,14 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+void RenderSystem::Render() {
+  Renderer& renderer = Renderer::Current();
+  _builder.Build(_frame);
+  renderer.DrawFrame(_frame);
+  renderer.Present();
+}
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// The GL backend under a real (or virtual) display: the render test scene is drawn, written to
+// PNG through Screenshot, read back and checked pixel by pixel.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/gl/Window.h"
+#include "tests/engine/render/RenderTestScene.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using pitmaw::testing::RenderTestScene;
+using pitmaw::testing::TempDir;
+using pitmaw::testing::TestWorld;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  [[nodiscard]] float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+};
+
+// A PNG read back into bottom-up rows, so pixel (x, y) has the engine's origin.
+class Image {
+ public:
+  explicit Image(const std::filesystem::path& path) {
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.string().c_str(), &width, &height, &channels, 3);
+    if (!data) return;
+    pixels.assign(data, data + static_cast<size_t>(width) * height * 3);
+    stbi_image_free(data);
+  }
+  [[nodiscard]] Rgb At(int x, int y) const {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+float Median(std::vector<float>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+class GlRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0')
+      GTEST_SKIP() << "no DISPLAY: the GL render test needs an X server (scripts/test.sh starts Xvfb)";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::string error;
+    gl::WindowOptions options;
+    options.title = "Pitmaw render test";
+    options.vsync = false;
+    window = gl::Window::Create(options, error);
+    ASSERT_TRUE(window) << error;
+    world.engine.AddSystem(*window);
+    world.engine.AddSystem(render);
+  }
+  void TearDown() override {
+    world.engine.RemoveSystem(render);
+    if (window) world.engine.RemoveSystem(*window);
+    SceneManager::Get().Reset();  // scene objects go while the renderer that knows them lives
+  }
+  Image Shoot(const char* name) {
+    // PITMAW_RENDER_SHOTS=folder keeps the pictures for a look.
+    const char* keep = std::getenv("PITMAW_RENDER_SHOTS");
+    const auto path = (keep && *keep ? std::filesystem::path(keep) : dir.path()) / name;
+    Screenshot::Capture(path);
+    world.Frames(1);
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    return Image(path);
+  }
+
+  TempDir dir;
+  TestWorld world;
+  std::unique_ptr<gl::Window> window;
+  RenderSystem render;
+};
+
+}  // namespace
+
+TEST_F(GlRender, TheHoleSceneShowsItsOpeningDarkAndWhatFallsIn) {
+  RenderTestScene scene(300);
+  for (int i = 0; i < 4; ++i) {
+    scene.Animate(static_cast<float>(i) / 60);
+    world.Frames(1);
+  }
+  const Image image = Shoot("hole.png");
+  ASSERT_EQ(image.width, window->drawableWidth());
+  ASSERT_EQ(image.height, window->drawableHeight());
+  EXPECT_LE(Renderer::Current().stats().drawCalls, 30);
+
+  // Classify every pixel by where its ray meets the floor plane.
+  const Camera& cam = *scene.camera;
+  const float r = RenderTestScene::kHoleRadius;
+  std::vector<float> opening, floor;
+  int distinct = 0;
+  Rgb last{-1, -1, -1};
+  for (int y = 0; y < image.height; y += 2)
+    for (int x = 0; x < image.width; x += 2) {
+      const Rgb c = image.At(x, y);
+      if (c.r != last.r || c.g != last.g || c.b != last.b) ++distinct;
+      last = c;
+      const Ray ray = cam.ScreenPointToRay({x + 0.5f, y + 0.5f});
+      if (ray.direction.y >= 0) continue;
+      const Vector3 hit = ray.GetPoint(-ray.origin.y / ray.direction.y);
+      const float d = glm::length(Vector2(hit.x - RenderTestScene::kHole.x, hit.z - RenderTestScene::kHole.z));
+      if (d < 0.85f * r) opening.push_back(c.luminance());
+      if (d > 1.3f * r && d < 2.0f * r) floor.push_back(c.luminance());
+    }
+  EXPECT_GT(distinct, 500) << "the frame is not blank";
+  ASSERT_GT(opening.size(), 200u);
+  ASSERT_GT(floor.size(), 200u);
+  const float openingLum = Median(opening), floorLum = Median(floor);
+  EXPECT_GT(floorLum, 150) << "the sand floor is drawn and lit";
+  EXPECT_LT(openingLum, 0.5f * floorLum) << "the opening shows the dark pit";
+
+  // The red ball sits below the floor inside the opening: it shows.
+  const Vector3 ball = cam.WorldToScreenPoint(RenderTestScene::kRedBall);
+  const Rgb red = image.At(static_cast<int>(ball.x), static_cast<int>(ball.y));
+  EXPECT_GT(red.r, 200);
+  EXPECT_LT(red.g, 60);
+  EXPECT_LT(red.b, 60);
+  // The blue box is under the floor elsewhere: the floor hides it.
+  const Vector3 box = cam.WorldToScreenPoint(RenderTestScene::kHiddenBox + Vector3(0, 0.6f, 0));
+  const Rgb hidden = image.At(static_cast<int>(box.x), static_cast<int>(box.y));
+  EXPECT_GT(hidden.r, hidden.b) << "floor colour, not the box's blue";
+}
+
+TEST_F(GlRender, APreviewTextureIsShownByTheInterfaceInsideItsClip) {
+  GameObject& previewObject = CreateGameObject("Preview camera");
+  Camera& preview = previewObject.AddComponent<Camera>();
+  preview.targetTexture = std::make_shared<RenderTexture>(64, 64);
+  preview.backgroundColor = {1, 0, 1, 1};
+  preview.cullingMask = 0;  // sees only its background
+  GameObject& mainObject = CreateGameObject("Main camera");
+  mainObject.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  world.Frames(1);
+
+  // Two quads: the preview at (10..110, 10..110), a white square clipped to its left half.
+  UiDrawList list;
+  auto quad = [&list](float x0, float y0, float x1, float y1, TextureId texture, UiClipRect clip) {
+    const auto base = static_cast<uint32_t>(list.vertices.size());
+    const uint32_t white = 0xFFFFFFFFu;
+    list.vertices.push_back({{x0, y0}, {0, 0}, white});
+    list.vertices.push_back({{x1, y0}, {1, 0}, white});
+    list.vertices.push_back({{x1, y1}, {1, 1}, white});
+    list.vertices.push_back({{x0, y1}, {0, 1}, white});
+    const auto first = static_cast<uint32_t>(list.indices.size());
+    list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    list.commands.push_back({.texture = texture, .firstIndex = first, .indexCount = 6, .clip = clip});
+  };
+  quad(10, 10, 110, 110, preview.targetTexture->texture(), {});
+  quad(200, 200, 300, 300, 0, {200, 200, 50, 100});
+  Renderer::Current().SubmitUi(list);
+
+  const Image image = Shoot("preview.png");
+  const Rgb inPreview = image.At(60, 60);
+  EXPECT_GT(inPreview.r, 240);
+  EXPECT_LT(inPreview.g, 15);
+  EXPECT_GT(inPreview.b, 240);
+  const Rgb clipped = image.At(225, 250), outside = image.At(275, 250), away = image.At(400, 600);
+  EXPECT_GT(clipped.g, 240) << "inside the clip the white quad shows";
+  EXPECT_LT(outside.g, 15) << "outside its clip it does not";
+  EXPECT_LT(away.r + away.g + away.b, 15) << "the main camera's black elsewhere";
+  EXPECT_EQ(Renderer::Current().stats().uiCommands, 2);
+  EXPECT_EQ(Renderer::Current().stats().views, 2);
+}
