@@ -2,17 +2,25 @@
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
+#include <memory>
+#include <string>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/gl/Window.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Publisher.h"
 #include "engine/services/RemoteValues.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiSystem.h"
 #include "game/scene/Scenes.h"
 
 namespace pitmaw::app {
@@ -22,6 +30,15 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 uint32_t SeedFromClock() {
   return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The window, or null for a headless run (asked for, or no display to open one on).
+std::unique_ptr<engine::gl::Window> OpenWindow(const Options& options) {
+  if (options.headless) return nullptr;
+  std::string error;
+  auto window = engine::gl::Window::Create({}, error);
+  if (!window) engine::LogWarning("No window could be opened ({}); running headless", error);
+  return window;
 }
 
 }  // namespace
@@ -39,30 +56,53 @@ int Run(const Options& options) {
   else
     remote.LoadFile(options.remoteConfig);
 
+  // The window installs the GL renderer; textures (sprites, fonts) are made on it afterwards.
+  std::unique_ptr<engine::gl::Window> window = OpenWindow(options);
+  const bool headless = window == nullptr;
+  if (!options.screenshot.empty() && headless)
+    engine::LogError("--screenshot needs a window; nothing will be written to {}", options.screenshot.string());
+
   int64_t frames = 0;
   {
     engine::Engine engine;
-    auto audio = engine::AudioSystem::Create(/*headless=*/true);
+    engine::PhysicsWorld physics;
+    engine::UiSystem ui;
+    engine::RenderSystem render;
+    auto audio = engine::AudioSystem::Create(headless);
+    if (window) engine.AddSystem(*window);
+    engine.AddSystem(physics);
+    engine.AddSystem(ui);
+    engine.AddSystem(render);
     engine.AddSystem(*audio);
+    engine::Sprites::LoadDefault();
+
     RegisterScenes();
     engine::SceneManager::Get().LoadScene(0);
 
-    // Until the window backend lands every run is headless: a fixed frame, no wall clock.
-    const double frame = kHeadlessFrame;
+    bool screenshotTaken = options.screenshot.empty() || headless;
     while (!engine.quitRequested() && (!options.frames || frames < *options.frames)) {
-      remote.Update(static_cast<float>(frame));
-      engine.Frame(frame);
+      if (window) window->SetTargetFrameRate(engine::Application::targetFrameRate);
+      // Headless runs use a fixed frame so a run never depends on the wall clock.
+      const double delta = window ? window->PaceFrame() : kHeadlessFrame;
+      remote.Update(static_cast<float>(delta));
+      if (!screenshotTaken && engine::Time::unscaledTime() + delta >= options.screenshotAt) {
+        engine::Screenshot::Capture(options.screenshot);
+        screenshotTaken = true;
+      }
+      engine.Frame(delta);
       ++frames;
     }
     engine.Quit();
-    engine.RemoveSystem(*audio);
 
     const auto& scene = engine::SceneManager::Get().activeScene();
-    std::printf("pitmaw: %lld frames, %.2f s of game time, headless, scene '%s' with %zu objects, "
+    std::printf("pitmaw: %lld frames, %.2f s of game time, %s, scene '%s' with %zu objects, "
                 "%zu warnings, %zu errors, saves in %s\n",
-                static_cast<long long>(frames), engine::Time::time(), scene.name().c_str(), scene.objectCount(),
-                engine::LoggedCount(spdlog::level::warn), engine::LoggedCount(spdlog::level::err),
-                engine::Storage::SaveDir().c_str());
+                static_cast<long long>(frames), engine::Time::time(), headless ? "headless" : "window",
+                scene.name().c_str(), scene.objectCount(), engine::LoggedCount(spdlog::level::warn),
+                engine::LoggedCount(spdlog::level::err), engine::Storage::SaveDir().c_str());
+    for (engine::FrameSystem* s : std::initializer_list<engine::FrameSystem*>{&physics, &ui, &render, audio.get()})
+      engine.RemoveSystem(*s);
+    if (window) engine.RemoveSystem(*window);
   }
   engine::Publisher::Shutdown();
   engine::Storage::Close();
