@@ -12,6 +12,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/gl/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/render/RenderTestScene.h"
 #include "tests/support/TestWorld.h"
 
@@ -28,9 +36,9 @@ struct Rgb {
 };
 
 // A PNG read back into bottom-up rows, so pixel (x, y) has the engine's origin.
-class Image {
+class Picture {
  public:
-  explicit Image(const std::filesystem::path& path) {
+  explicit Picture(const std::filesystem::path& path) {
     int channels = 0;
     stbi_uc* data = stbi_load(path.string().c_str(), &width, &height, &channels, 3);
     if (!data) return;
@@ -73,14 +81,14 @@ class GlRender : public ::testing::Test {
     if (window) world.engine.RemoveSystem(*window);
     SceneManager::Get().Reset();  // scene objects go while the renderer that knows them lives
   }
-  Image Shoot(const char* name) {
+  Picture Shoot(const char* name) {
     // PITMAW_RENDER_SHOTS=folder keeps the pictures for a look.
     const char* keep = std::getenv("PITMAW_RENDER_SHOTS");
     const auto path = (keep && *keep ? std::filesystem::path(keep) : dir.path()) / name;
     Screenshot::Capture(path);
     world.Frames(1);
     EXPECT_TRUE(std::filesystem::exists(path)) << path;
-    return Image(path);
+    return Picture(path);
   }
 
   TempDir dir;
@@ -97,7 +105,7 @@ TEST_F(GlRender, TheHoleSceneShowsItsOpeningDarkAndWhatFallsIn) {
     scene.Animate(static_cast<float>(i) / 60);
     world.Frames(1);
   }
-  const Image image = Shoot("hole.png");
+  const Picture image = Shoot("hole.png");
   ASSERT_EQ(image.width, window->drawableWidth());
   ASSERT_EQ(image.height, window->drawableHeight());
   EXPECT_LE(Renderer::Current().stats().drawCalls, 30);
@@ -166,7 +174,7 @@ TEST_F(GlRender, APreviewTextureIsShownByTheInterfaceInsideItsClip) {
   quad(200, 200, 300, 300, 0, {200, 200, 50, 100});
   Renderer::Current().SubmitUi(list);
 
-  const Image image = Shoot("preview.png");
+  const Picture image = Shoot("preview.png");
   const Rgb inPreview = image.At(60, 60);
   EXPECT_GT(inPreview.r, 240);
   EXPECT_LT(inPreview.g, 15);
@@ -177,4 +185,106 @@ TEST_F(GlRender, APreviewTextureIsShownByTheInterfaceInsideItsClip) {
   EXPECT_LT(away.r + away.g + away.b, 15) << "the main camera's black elsewhere";
   EXPECT_EQ(Renderer::Current().stats().uiCommands, 2);
   EXPECT_EQ(Renderer::Current().stats().views, 2);
+}
+
+namespace {
+
+// A rectangle of the 1080 x 1920 canvas, placed by its centre from the lower-left corner.
+RectTransform& Place(GameObject& go, Vector2 centre, Vector2 size) {
+  RectTransform& rt = *go.rectTransform();
+  rt.SetAnchors({0, 0}, {0, 0});
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(centre);
+  return rt;
+}
+
+Image& MakeImage(const char* name, Transform& parent, Vector2 centre, Vector2 size, Color color) {
+  GameObject& go = CreateUIObject(name, &parent);
+  Place(go, centre, size);
+  Image& image = go.AddComponent<Image>();
+  image.color = color;
+  return image;
+}
+
+// Share of the pixels in a window-pixel rectangle for which `test` holds.
+template <class Test>
+float Share(const Picture& image, int x0, int y0, int x1, int y1, Test test) {
+  int hits = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) hits += test(image.At(x, y)) ? 1 : 0;
+  return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
+}
+
+}  // namespace
+
+// The hole scene with a small interface over it: a counter text with an inline coin, a bar
+// filled halfway, a button with its label and a slider at three quarters. The canvas is
+// 1080 x 1920 on a 540 x 960 window, so a canvas unit is half a pixel.
+TEST_F(GlRender, TheInterfaceIsDrawnWhereItWasLaidOut) {
+  ASSERT_EQ(window->drawableWidth(), 540) << "the checks below assume the default window";
+  UiSystem ui;
+  world.engine.AddSystem(ui);
+  ASSERT_TRUE(Sprites::LoadDefault());
+  Text::SetDefaultSpriteAsset(std::make_shared<TextSpriteAsset>(TextSpriteAsset{{Sprites::Get("coin")}}));
+
+  RenderTestScene scene(300);
+  GameObject& canvasObject = CreateUIObject("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  canvasObject.AddComponent<CanvasScaler>();
+  Transform& root = canvasObject.transform();
+
+  GameObject& counter = CreateUIObject("Coins", &root);
+  Place(counter, {540, 1700}, {800, 200});
+  Text& text = counter.AddComponent<Text>();
+  text.fontSize = 150;
+  text.alignment = TextAnchor::MiddleCenter;
+  text.color = {1, 1, 1, 1};
+  text.SetText("<sprite=0> 1250");
+
+  Image& bar = MakeImage("Power bar", root, {540, 1300}, {800, 100}, {1, 0, 0, 1});
+  bar.type = Image::Type::Filled;
+  bar.fillMethod = Image::FillMethod::Horizontal;
+  bar.SetFillAmount(0.5f);
+
+  Image& buttonImage = MakeImage("Play", root, {300, 700}, {400, 160}, {0, 0.8f, 0, 1});
+  buttonImage.gameObject().AddComponent<Button>();
+  GameObject& label = CreateUIObject("Label", &buttonImage.transform());
+  label.rectTransform()->Stretch();
+  Text& labelText = label.AddComponent<Text>();
+  labelText.fontSize = 80;
+  labelText.alignment = TextAnchor::MiddleCenter;
+  labelText.SetText("PLAY");
+
+  Image& track = MakeImage("Slider", root, {780, 400}, {500, 60}, {0.5f, 0.5f, 0.5f, 1});
+  GameObject& fill = CreateUIObject("Fill", &track.transform());
+  fill.rectTransform()->Stretch();  // the slider moves its anchors; no extra size of its own
+  fill.AddComponent<Image>().color = {0, 0, 1, 1};
+  Slider& slider = track.gameObject().AddComponent<Slider>();
+  slider.fillRect = fill.rectTransform();
+  slider.SetValue(0.75f);
+
+  world.Frames(2);
+  const auto image = Shoot("interface.png");
+  EXPECT_LE(Renderer::Current().stats().drawCalls, 30) << "the interface batches into a few commands";
+
+  auto red = [](Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+  auto green = [](Rgb c) { return c.g > 170 && c.r < 40 && c.b < 40; };
+  auto blue = [](Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; };
+  auto grey = [](Rgb c) { return std::abs(c.r - 128) < 12 && std::abs(c.g - 128) < 12 && std::abs(c.b - 128) < 12; };
+  auto white = [](Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+  auto gold = [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 90; };
+
+  // Bar: x 70..470 px, y 625..675 px; the left half filled, the right half not.
+  EXPECT_GT(Share(image, 80, 630, 260, 670, red), 0.95f);
+  EXPECT_LT(Share(image, 280, 630, 460, 670, red), 0.05f);
+  // Button: x 50..250 px, y 310..390 px; green around its label, the label drawn in white.
+  EXPECT_GT(Share(image, 55, 315, 75, 385, green), 0.95f);
+  EXPECT_GT(Share(image, 90, 330, 210, 370, white), 0.05f) << "the label is drawn";
+  // Slider: x 265..515 px, y 185..215 px; blue up to three quarters, grey after.
+  EXPECT_GT(Share(image, 270, 190, 440, 210, blue), 0.95f);
+  EXPECT_GT(Share(image, 460, 190, 510, 210, grey), 0.95f);
+  // Counter: x 70..470 px, y 800..900 px: white digits and the gold coin left of them.
+  EXPECT_GT(Share(image, 70, 800, 470, 900, white), 0.04f) << "the digits are drawn";
+  EXPECT_GT(Share(image, 70, 800, 270, 900, gold), 0.01f) << "the inline coin is drawn";
+  world.engine.RemoveSystem(ui);
 }
