@@ -15,14 +15,20 @@ class Prefabs {
  public:
   // The builder receives a fresh root object already named after the template.
   using Builder = std::function<void(GameObject& root)>;
+  struct Entry {
+    Builder builder;
+    GameObject::Kind kind = GameObject::Kind::Plain;
+  };
 
   static void Register(std::string name, Builder builder);
+  // A template of the user interface: its root carries a RectTransform.
+  static void RegisterUI(std::string name, Builder builder);
   [[nodiscard]] static bool Has(std::string_view name);
   static void Clear();
 
  private:
   friend GameObject* Instantiate(std::string_view, Transform*);
-  static const Builder* Find(std::string_view name);
+  static const Entry* Find(std::string_view name);
 };
 
 // Builds the template under `parent` (or at the root of the active scene). An unknown name is

@@ -107,6 +107,11 @@ TEST(Prefab, InstantiateWakesTheWholeTemplateAfterItIsBuilt) {
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(j, (Journal{"root.Awake", "child-present", "root.OnEnable", "child.Awake", "child.OnEnable"}));
   EXPECT_EQ(go->name(), "Pair");
+  EXPECT_EQ(go->rectTransform(), nullptr);
+  Prefabs::RegisterUI("Label", [](GameObject&) {});
+  GameObject* label = Instantiate("Label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_NE(label->rectTransform(), nullptr);
   EXPECT_EQ(Instantiate("Missing"), nullptr);
   EXPECT_TRUE(world.log.Contains("no template named 'Missing'"));
   Prefabs::Clear();
