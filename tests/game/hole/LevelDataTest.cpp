@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "game/economy/UpgradeSO.h"
 
 namespace {
 
@@ -135,8 +136,12 @@ TEST(LevelDataFiles, EveryFileLoadsWithoutAComplaint) {
   bool loaded = false;
   const auto lines = LinesOf([&] { loaded = LoadSceneTuning().loaded; });
   check("data/scene/*.json", loaded, lines);
+  for (const char* track : {"Size", "Time", "Power"}) {
+    const auto upgradeLines = LinesOf([&] { (void)pitmaw::UpgradeSO::Load(track, 0); });
+    check(std::string("data/scene/Upgrades.json (") + track + ")", true, upgradeLines);
+  }
   // A table file nobody reads would be a silent typo in its name.
-  const std::set<std::string> known = {"GameManager", "LevelManager", "PlayerController"};
+  const std::set<std::string> known = {"GameManager", "LevelManager", "PlayerController", "Upgrades"};
   for (const auto& name : JsonStems("scene"))
     if (!known.contains(name))
       problems += "\ndata/scene/" + name + ".json is not a tuning table the game reads";

@@ -1,0 +1,158 @@
+#include "game/economy/EconomyLinks.h"
+
+#include <utility>
+
+#include "engine/scene/GameObject.h"
+#include "game/services/Advert.h"
+#include "game/session/GameManager.h"
+
+// Parts written alongside the economy. Each link below works without its part (and says what it
+// then does), so the economy builds and runs while those parts are not in the tree yet.
+#if __has_include("game/hole/OnboardingManager.h")
+#include "game/hole/OnboardingManager.h"
+#define PITMAW_HAS_ONBOARDING 1
+#endif
+#if __has_include("game/services/AudioManager.h")
+#include "game/services/AudioManager.h"
+#define PITMAW_HAS_AUDIO_MANAGER 1
+#endif
+#if __has_include("game/services/RVLoadingOverlay.h")
+#include "game/services/RVLoadingOverlay.h"
+#define PITMAW_HAS_RV_OVERLAY 1
+#endif
+#if __has_include("game/ui/ButtonAnimator.h")
+#include "game/ui/ButtonAnimator.h"
+#define PITMAW_HAS_BUTTON_ANIMATOR 1
+#endif
+#if __has_include("game/ui/Move2DObjectToUI.h")
+#include "game/ui/Move2DObjectToUI.h"
+#define PITMAW_HAS_MOVE_2D 1
+#endif
+#if __has_include("game/ui/Move3DObjectToUI.h")
+#include "game/ui/Move3DObjectToUI.h"
+#define PITMAW_HAS_MOVE_3D 1
+#endif
+
+namespace pitmaw {
+
+// ---- Game manager ---------------------------------------------------------------------------
+
+CurrencyManager* EconomyLinks::CoinWallet() {
+  return GameManager::gm ? GameManager::gm->coinManager : nullptr;
+}
+
+void EconomyLinks::RefreshUpgradeButtons() {
+  if (GameManager::gm) GameManager::gm->updateUpgradeVisuals();
+}
+
+bool EconomyLinks::RvUpgradeUsed() { return GameManager::gm && GameManager::gm->rvUpgradeUsed; }
+
+void EconomyLinks::MarkRvUpgradeUsed() {
+  if (GameManager::gm) GameManager::gm->rvUpgradeUsed = true;
+}
+
+bool EconomyLinks::IsFuelBased() { return GameManager::gm && GameManager::gm->isFuelBased; }
+bool EconomyLinks::IsLevel0() { return GameManager::gm && GameManager::gm->isLevel0; }
+bool EconomyLinks::IsCustomLevel() { return GameManager::gm && GameManager::gm->IsCustomLevel(); }
+int EconomyLinks::CurrentLevel() { return GameManager::gm ? GameManager::gm->CurrentLevel() : 1; }
+
+void EconomyLinks::ShowRV(std::function<void()> callback, const std::string& placement) {
+  // Without a game manager no video can be asked for; the offer simply stays open.
+  if (GameManager::gm) GameManager::gm->ShowRV(std::move(callback), placement);
+}
+
+void EconomyLinks::TrackUpgradeSpend(double price, const std::string& upgradeName) {
+  if (GameManager::gm)
+    GameManager::gm->TrackResourceEvent(engine::ResourceFlow::Sink, GameManager::gm->KEY_COINS, price,
+                                        "Upgrade", upgradeName);
+}
+
+void EconomyLinks::SendRewardedSuggestion(const std::string& placement) {
+  advert::SendRewardedSuggestion(placement);
+}
+
+// ---- Onboarding -----------------------------------------------------------------------------
+
+void EconomyLinks::HideOnboardingHand() {
+#ifdef PITMAW_HAS_ONBOARDING
+  if (GameManager::gm && GameManager::gm->onboardingManager &&
+      GameManager::gm->onboardingManager->onboardingOverlayPanelHand)
+    GameManager::gm->onboardingManager->onboardingOverlayPanelHand->gameObject().SetActive(false);
+#endif
+}
+
+void EconomyLinks::IncrementOnboarding() {
+#ifdef PITMAW_HAS_ONBOARDING
+  if (GameManager::gm && GameManager::gm->onboardingManager)
+    GameManager::gm->onboardingManager->IncrementOnboarding();
+#endif
+}
+
+void EconomyLinks::ResetSessionsWithoutUpgrade() {
+#ifdef PITMAW_HAS_ONBOARDING
+  if (GameManager::gm && GameManager::gm->onboardingManager)
+    GameManager::gm->onboardingManager->ResetSessionsWithoutUpgrade();
+#endif
+}
+
+// ---- Sound ----------------------------------------------------------------------------------
+
+void EconomyLinks::PlayCoinCue() {
+#ifdef PITMAW_HAS_AUDIO_MANAGER
+  if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Coin, -1);
+#endif
+}
+
+// ---- Widgets --------------------------------------------------------------------------------
+
+bool EconomyLinks::Fly2D(engine::GameObject& icon, const engine::Vector3& localTarget,
+                         std::function<void()> onArrive) {
+#ifdef PITMAW_HAS_MOVE_2D
+  if (auto* mover = icon.GetComponent<Move2DObjectToUI>()) {
+    mover->SetTarget(localTarget, true, std::move(onArrive), true);
+    return true;
+  }
+#else
+  (void)icon, (void)localTarget, (void)onArrive;
+#endif
+  return false;
+}
+
+bool EconomyLinks::Fly3D(engine::GameObject& icon, const engine::Vector3& target,
+                         std::function<void()> onArrive) {
+#ifdef PITMAW_HAS_MOVE_3D
+  if (auto* mover = icon.GetComponent<Move3DObjectToUI>()) {
+    mover->SetTarget(target, true, std::move(onArrive));
+    return true;
+  }
+#else
+  (void)icon, (void)target, (void)onArrive;
+#endif
+  return false;
+}
+
+void EconomyLinks::SetClickable(ButtonAnimator* animator, bool clickable) {
+#ifdef PITMAW_HAS_BUTTON_ANIMATOR
+  if (animator) animator->canBeClicked = clickable;
+#else
+  (void)animator, (void)clickable;
+#endif
+}
+
+void EconomyLinks::SetOverlayCanCheck(RVLoadingOverlay* overlay, bool canCheck) {
+#ifdef PITMAW_HAS_RV_OVERLAY
+  if (overlay) overlay->canCheck = canCheck;
+#else
+  (void)overlay, (void)canCheck;
+#endif
+}
+
+void EconomyLinks::ShowOverlay(RVLoadingOverlay* overlay, bool shown) {
+#ifdef PITMAW_HAS_RV_OVERLAY
+  if (overlay) overlay->gameObject().SetActive(shown);
+#else
+  (void)overlay, (void)shown;
+#endif
+}
+
+}  // namespace pitmaw

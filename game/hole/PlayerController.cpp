@@ -1,0 +1,633 @@
+#include "game/hole/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HoleMask.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Haptics.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "game/foundation/ABTest.h"
+#include "game/economy/IncrementalUpgrade.h"
+#include "game/foundation/SaveManager.h"
+#include "game/hole/CameraController.h"
+#include "game/hole/LevelManager.h"
+#include "game/hole/Templates.h"
+#include "game/run/Weapon.h"
+#include "game/session/GameManager.h"
+
+namespace pitmaw {
+namespace {
+
+using engine::Vector3;
+
+constexpr float kMagnetForce = 3.5f;     // newtons toward the attraction point
+constexpr float kMagnetReach = 0.1f;     // metres beyond the swallow sphere
+constexpr float kSizeStepSpeed = 0.1f;   // speed gained per hole level
+constexpr int kBoostedStepEvery = 5;     // size-upgrade levels past the table per boosted step
+constexpr float kTimerShrink = 1.25f;    // the timer's first child shrinks by this from hole level 3
+
+void SetLayerOf(engine::GameObject* go, int layer) {
+  if (go) go->SetLayer(layer);
+}
+
+bool Contains(const std::vector<engine::Rigidbody*>& list, const engine::Rigidbody* rb) {
+  return std::find(list.begin(), list.end(), rb) != list.end();
+}
+
+engine::Routine FadeInNextFrame(engine::Ref<engine::CanvasGroup> group) {
+  co_await engine::NextFrame();
+  if (engine::CanvasGroup* g = group.Get()) g->alpha = 1;
+}
+
+}  // namespace
+
+void PlayerController::Configure(const PlayerControllerTuning& tuning) {
+  speed = tuning.speed;
+  scale = tuning.scale;
+  collMulFactor = tuning.collMulFactor;
+  // The objects being swallowed stay found, so that they stay on the swallowing layer.
+  victimMask = engine::LayerBit(kLayerSwallowing);
+  for (int layer : tuning.victimLayers)
+    if (layer >= 0 && layer < engine::Physics::kLayerCount) victimMask |= engine::LayerBit(layer);
+}
+
+void PlayerController::Awake() {
+  Instance = this;
+  if (GameManager::gm) GameManager::gm->pc = this;
+  if (holeMask)
+    if (auto* mask = holeMask->GetComponent<engine::HoleMask>()) _fillMaterial = mask->pitMaterial();
+  victims.reserve(kQueryBufferSize);
+  magnetizedRbs.reserve(kQueryBufferSize);
+  _childColliders.reserve(16);
+}
+
+void PlayerController::Start() {
+  // The mover lives beside the hole (the hole follows it); it starts where the hole was placed.
+  if (_rbMover) {
+    _rbMover->transform().SetPosition(transform().position());
+    _rbMover->transform().SetRotation(transform().rotation());
+  }
+  RefreshScale(false);
+  InitPlayerSkin();
+}
+
+void PlayerController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  if (GameManager::gm && GameManager::gm->pc == this) GameManager::gm->pc = nullptr;
+  if (visuals) engine::DOKill(*visuals);
+  // The mover was built beside the hole and goes with it.
+  if (_rbMover && !_rbMover->gameObject().IsDestroyed()) engine::Destroy(_rbMover->gameObject());
+}
+
+bool PlayerController::PlayRunning() const {
+  // Without a game manager (tools, tests of the hole alone) the hole plays at once.
+  const GameManager* gm = GameManager::gm;
+  return !gm || (gm->started && !gm->gameOver);
+}
+
+bool PlayerController::IsOwnObject(const engine::GameObject& go) const {
+  return &go == &gameObject() || (_rbMover && &go == &_rbMover->gameObject());
+}
+
+float PlayerController::CurrentVisualScale() const { return visuals ? visuals->localScale().x : scale; }
+
+// ---- frame -------------------------------------------------------------------------------
+
+void PlayerController::Update() {
+  if (GameManager::gm && GameManager::gm->gameOver) return;
+  if (_rbMover) {
+    const float t = std::clamp(speed * 50 * engine::Time::deltaTime(), 0.0f, 1.0f);
+    const Vector3 old = transform().position();
+    transform().SetPosition(old + (_rbMover->transform().position() - old) * t);
+  }
+  SwallowSphere();
+}
+
+void PlayerController::FixedUpdate() {
+  if (!PlayRunning()) return;
+  MoveHole();
+  const float pull = scale * (GameManager::gm ? GameManager::gm->gravity : 10.0f) * engine::Time::fixedDeltaTime() *
+                     GameManager::holeForceMultiplier;
+  for (engine::Rigidbody* rb : victims) rb->AddForce(Vector3(0, -pull, 0), engine::ForceMode::VelocityChange);
+}
+
+void PlayerController::MoveHole() {
+  x = floatingJoystick ? floatingJoystick->Horizontal() : 0;
+  y = floatingJoystick ? floatingJoystick->Vertical() : 0;
+  if (!_rbMover) return;
+  const float step = speed * speedMultiplier * engine::Time::fixedDeltaTime();
+  targetPos = _rbMover->transform().position() + Vector3(x * step, 0, y * step);
+  targetPos.x = std::clamp(targetPos.x, floorMin.x, floorMax.x);
+  targetPos.z = std::clamp(targetPos.z, floorMin.y, floorMax.y);
+  _rbMover->MovePosition(targetPos);
+  _rbMover->SetVelocity(Vector3(0));
+  _rbMover->SetAngularVelocity(Vector3(0));
+  constexpr float kSmallest = std::numeric_limits<float>::denorm_min();
+  isInteracting = std::abs(x) > kSmallest || std::abs(y) > kSmallest;
+}
+
+void PlayerController::SwallowSphere() {
+  const Vector3 centre = transform().position();
+  _nearbyCount = engine::Physics::OverlapSphereNonAlloc(centre, overlapSphereRadius, _nearbyObjects.data(),
+                                                        kQueryBufferSize, victimMask);
+  if (isMagnetActive) Magnet();
+  ReleaseVictims();
+  for (int i = 0; i < _nearbyCount; ++i)
+    if (engine::Collider* c = _nearbyObjects[static_cast<size_t>(i)]) TakeVictim(*c);
+  // Development key: a size-up with the wide zoom.
+  if (engine::Input::GetKey(engine::Key::X)) {
+    creativeScaleUp = true;
+    AddScore(100000, nullptr);
+  }
+}
+
+void PlayerController::ReleaseVictims() {
+  for (engine::Rigidbody* rb : victims) {
+    rb->gameObject().SetLayer(kLayerProp);
+    SetLayerOf(rb->gameObject().parentObject(), kLayerProp);
+    _childColliders.clear();
+    rb->gameObject().GetComponentsInChildren<engine::Collider>(_childColliders, true);
+    for (engine::Collider* c : _childColliders) c->gameObject().SetLayer(kLayerProp);
+    rb->SetIsKinematic(false);
+  }
+  victims.clear();
+}
+
+void PlayerController::TakeVictim(engine::Collider& collider) {
+  engine::GameObject& go = collider.gameObject();
+  if (IsOwnObject(go) || !IsLevelObjectLayer(go.layer())) return;
+  engine::Rigidbody* attached = collider.attachedRigidbody();
+  go.SetLayer(kLayerSwallowing);
+  if (attached) attached->gameObject().SetLayer(kLayerSwallowing);
+  SetLayerOf(go.parentObject(), kLayerSwallowing);
+  if (attached) SetLayerOf(attached->gameObject().parentObject(), kLayerSwallowing);
+  engine::Rigidbody* body = go.GetComponentInParent<engine::Rigidbody>();
+  if (!body) return;
+  body->gameObject().SetLayer(kLayerSwallowing);
+  body->SetIsKinematic(false);
+  body->SetConstraints(engine::RigidbodyConstraints::None);
+  // A body of several colliders is pulled once.
+  if (!Contains(victims, body)) victims.push_back(body);
+}
+
+void PlayerController::Magnet() {
+  for (engine::Rigidbody* rb : magnetizedRbs) {
+    if (Contains(victims, rb)) continue;
+    rb->SetIsKinematic(true);
+    rb->SetVelocity(Vector3(0));
+    rb->SetAngularVelocity(Vector3(0));
+  }
+  magnetizedRbs.clear();
+  if (!magnetAttractionPoint) return;
+  const Vector3 attraction = magnetAttractionPoint->position();
+  const int n = engine::Physics::OverlapSphereNonAlloc(transform().position(), overlapSphereRadius + kMagnetReach,
+                                                       _magnetizedObjects.data(), kQueryBufferSize, victimMask);
+  const float visualScale = CurrentVisualScale();
+  for (int i = 0; i < n; ++i) {
+    engine::Collider* c = _magnetizedObjects[static_cast<size_t>(i)];
+    if (!c) continue;
+    engine::GameObject& go = c->gameObject();
+    if (IsOwnObject(go)) continue;
+    // The weapon may sit on the collider's object or above it.
+    if (const Weapon* w = go.GetComponentInParent<Weapon>(); w && w->minHoleSizeForMagnet > visualScale) continue;
+    const int layer = go.layer();
+    if (!IsLevelObjectLayer(layer) && layer != kLayerSwallowing) continue;
+    engine::Rigidbody* body = go.GetComponentInParent<engine::Rigidbody>();
+    if (!body) continue;
+    if (body->transform().position().y < attraction.y - 0.0001f) continue;
+    body->SetIsKinematic(false);
+    if (!Contains(magnetizedRbs, body)) magnetizedRbs.push_back(body);
+    Vector3 toward = attraction - c->transform().position();
+    toward.y = 0;
+    const float length = glm::length(toward);
+    if (length < 1e-5f) continue;
+    body->AddForce(toward / length * kMagnetForce, engine::ForceMode::Force);
+  }
+}
+
+void PlayerController::EnableMagnet() {
+  isMagnetActive = true;
+  if (magnetVFX) magnetVFX->SetActive(true);
+}
+
+void PlayerController::DisableMagnet() {
+  isMagnetActive = false;
+  if (magnetVFX) magnetVFX->SetActive(false);
+  for (engine::Rigidbody* rb : magnetizedRbs) rb->SetConstraints(engine::RigidbodyConstraints::None);
+}
+
+// ---- sizing ------------------------------------------------------------------------------
+
+void PlayerController::ApplySizing(float s) {
+  const float opening = OpeningDiameter(s);
+  overlapSphereRadius = opening / 2.3f;
+  if (detector) {
+    detector->SetCenter(Vector3(0, -1 - 0.5f * opening, 0));
+    detector->SetRadius(0.5f * opening);
+  }
+  for (engine::BoxCollider* box : colliders) {
+    if (!box) continue;
+    const Vector3 c = box->center();
+    const float length = glm::length(c);
+    const Vector3 direction = length < 0.00001f ? Vector3(0) : c / length;
+    box->SetCenter(direction * collMulFactor * (1 + s / 100));
+  }
+}
+
+void PlayerController::SetInitialScale(float scaleValue) {
+  speed *= ABTest::instance ? ABTest::instance->hole_speed : ABTestValues{}.hole_speed;
+  if (visuals) {
+    engine::DOKill(*visuals);
+    visuals->SetLocalScale(scaleValue);
+  }
+  if (_rbMover) {
+    engine::DOKill(_rbMover->transform());
+    _rbMover->transform().SetLocalScale(scaleValue);
+  }
+  ApplySizing(scaleValue);
+  CameraController* cam = GameManager::gm ? GameManager::gm->cam : nullptr;
+  const auto& table = GameManager::upgradeScales;
+  for (float entry : table) {
+    if (entry > scaleValue) continue;
+    ++holeLevel;
+    speed += kSizeStepSpeed;
+    if (cam) cam->InstantZoomOut(false);
+  }
+  const IncrementalUpgrade* upgrade = GameManager::gm ? GameManager::gm->sizeUpgrade : nullptr;
+  if (scaleValue > table.back() && upgrade) {
+    int counted = 0;
+    for (int k = 0; k <= upgrade->GetLevel() - 2; ++k) {
+      if (upgrade->GetLevelValue(k) <= table.back()) continue;
+      if (++counted % kBoostedStepEvery != 0) continue;
+      ++holeLevel;
+      speed += kSizeStepSpeed;
+      if (cam) cam->InstantZoomOut(true);
+    }
+  }
+}
+
+void PlayerController::RefreshScale(bool sizeUpFlag) {
+  GameManager* gm = GameManager::gm;
+  const auto& table = GameManager::upgradeScales;
+  const int tableSize = static_cast<int>(table.size());
+  bool boosted = false;
+  if (sizeUpFlag) {
+    const float visual = CurrentVisualScale();
+    if (holeLevel > tableSize) {
+      scale = std::max(scale, visual) + GameManager::sizeUpScale;
+      boosted = true;
+    } else {
+      int index = std::max(holeLevel - 1, 0);
+      scale = table[static_cast<size_t>(index)];
+      while (scale < visual) {
+        ++holeLevel;
+        if (++index >= tableSize) {
+          // Grown past every entry (a bought size): on by the step beyond the table.
+          scale = std::max(scale, visual) + GameManager::sizeUpScale;
+          boosted = true;
+          break;
+        }
+        scale = table[static_cast<size_t>(index)];
+      }
+      if (holeLevel > 2 && gm && gm->timerTransform && gm->timerTransform->childCount() > 0) {
+        engine::Transform& child = *gm->timerTransform->GetChild(0);
+        engine::DOScale(child, child.localScale() / kTimerShrink, 0.1f);
+      }
+    }
+    ++holeLevel;
+    AnimateSizeUpText();
+    PlayAudio("SizeUp", 0);
+  }
+  if (visuals) engine::DOScale(*visuals, scale, 0.1f).SetEase(engine::Ease::Linear);
+  if (_rbMover) engine::DOScale(_rbMover->transform(), scale, 0.1f).SetEase(engine::Ease::Linear);
+  ApplySizing(scale);
+  if (sizeUpFlag && !(gm && gm->isGameplayDone)) {
+    if (gm && gm->cam) gm->cam->ZoomOut(creativeScaleUp, boosted);
+    creativeScaleUp = false;
+  }
+}
+
+void PlayerController::UpgradeScale() {
+  const IncrementalUpgrade* upgrade = GameManager::gm ? GameManager::gm->sizeUpgrade : nullptr;
+  if (!upgrade) {
+    engine::LogWarning("PlayerController: a size upgrade was applied but the scene has no size upgrade; the hole keeps its size");
+    return;
+  }
+  const float value = upgrade->GetValue();
+  const float old = CurrentVisualScale();
+  if (visuals) engine::DOScale(*visuals, value, 0.1f).SetEase(engine::Ease::Linear);
+  if (_rbMover) engine::DOScale(_rbMover->transform(), value, 0.1f).SetEase(engine::Ease::Linear);
+  ShowCopyOf(sizeUpVFX);
+  ApplySizing(value);
+  CameraController* cam = GameManager::gm ? GameManager::gm->cam : nullptr;
+  const auto& table = GameManager::upgradeScales;
+  for (float entry : table) {
+    if (!(old < entry && entry <= value)) continue;
+    ++holeLevel;
+    speed += kSizeStepSpeed;
+    if (cam) cam->ZoomOut(false, false);
+  }
+  if (value > table.back() && upgrade->GetLevel() % kBoostedStepEvery == 0) {
+    ++holeLevel;
+    speed += kSizeStepSpeed;
+    if (cam) cam->ZoomOut(false, true);
+  }
+  PlayAudio("Upgrade_Size", 0);
+}
+
+void PlayerController::PowerUpgrade() {
+  ShowCopyOf(powerUpVFX);
+  PlayAudio("Upgrade_Power", 0);
+}
+
+void PlayerController::ShowCopyOf(engine::GameObject* effect) {
+  // The engine builds objects from templates only, so the effect itself is replayed.
+  if (!effect) return;
+  effect->SetActive(true);
+  if (auto* ps = effect->GetComponentInChildren<engine::ParticleSystem>()) ps->Play();
+}
+
+void PlayerController::AnimateSizeUpText() {
+  if (!sizeUpText) return;
+  sizeUpText->SetActive(true);
+  engine::Transform& label = sizeUpText->transform();
+  if (label.childCount() > 0) {
+    engine::Transform& child = *label.GetChild(0);
+    const float height = child.localPosition().y;
+    engine::DOLocalMoveY(child, height, 1.1f).From(-0.8f).SetEase(engine::Ease::Linear);
+  }
+  const Vector3 size = label.localScale();
+  engine::DOScale(label, size, 0.2f).From(Vector3(0)).SetEase(engine::Ease::OutBack);
+  if (auto* group = sizeUpText->GetComponent<engine::CanvasGroup>()) {
+    engine::DOFade(*group, 1, 0.5f).From(0.0f).SetEase(engine::Ease::OutQuad);
+    engine::DOFade(*group, 0, 0.5f).SetDelay(1.0f).SetEase(engine::Ease::InQuad);
+  }
+}
+
+// ---- scoring -----------------------------------------------------------------------------
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+  Weapon* weapon = other.gameObject().GetComponentInParent<Weapon>(true);
+  if (!weapon) return;
+  if (std::find(collectedWeapons.begin(), collectedWeapons.end(), weapon) != collectedWeapons.end()) return;
+  collectedWeapons.push_back(weapon);
+  if (GameManager::gm) GameManager::gm->WeaponsOfEachType(weapon->level);
+  AddScore(static_cast<float>(weapon->CollectibleScore * scoreMultiplier), weapon);
+}
+
+void PlayerController::AddScore(float amount, Weapon* weapon) {
+  GameManager* gm = GameManager::gm;
+  if (gm && !gm->canCollectWeapons) return;
+  if (weapon) PlayAudio(weapon->isBonusItem ? "BonusItemCollect" : "ItemCollect", weapon->level - 1);
+  // Every percentage applies to the base amount.
+  float added = amount;
+  if (powerPercentModifier > 0) added += amount * powerPercentModifier / 100;
+  if (powerPerk > 0) added += amount * powerPerk / 100;
+  if (weapon) {
+    const float perk = weapon->FetchSkinPowerPerk();
+    if (perk > 0) added += amount * perk / 100;
+  }
+  ShowPowerText(added, weapon);
+  if (gm && weapon) {
+    const int index = weapon->level - 1;
+    if (index >= 0 && index < static_cast<int>(gm->weaponWiseDamage.size()))
+      gm->weaponWiseDamage[static_cast<size_t>(index)] += added;
+    else
+      engine::LogWarning("PlayerController: weapon '{}' has level {}, outside the {} power totals; its power is not "
+                         "counted per kind", weapon->gameObject().name(), weapon->level, gm->weaponWiseDamage.size());
+  }
+  totalPower += added;
+  _playerPower += added;
+  if (gm && !gm->isBonusLevel) {
+    if (gm->attackPowerSlider) {
+      engine::Tweens::Kill(*gm->attackPowerSlider);
+      engine::DOValue(*gm->attackPowerSlider, totalPower, 0.1f).SetEase(engine::Ease::Linear);
+    }
+    if (!gm->targetPowerReached && totalPower >= static_cast<float>(gm->powerRequiredForThisLevel)) {
+      gm->targetPowerReached = true;
+      if (gm->progressBarHolder) {
+        engine::Transform& bar = *gm->progressBarHolder;
+        engine::Sequence& pulse = engine::Tweens::Sequence();
+        pulse.Append(engine::DOScale(bar, 1.2f, 0.15f)).AppendInterval(0.15f).Append(engine::DOScale(bar, 1.0f, 0.15f));
+      }
+      gm->ShowConfetti();
+      if (gm->levelManager)
+        if (engine::Text* label = gm->levelManager->levelAttemptLabel.Get()) label->SetText("COMPLETE");
+    }
+  }
+  if (gm && gm->attackPowerCurrentValue) gm->attackPowerCurrentValue->SetText(fmt::format("{:.1f}<sprite=0>", totalPower));
+  CheckSize();
+}
+
+void PlayerController::ShowPowerText(float amount, const Weapon* weapon) {
+  if (!powerTextParent) return;
+  const std::string_view name = weapon ? std::string_view(weapon->powerTextName) : std::string_view("PowerText");
+  engine::GameObject* go = engine::ObjectPool::Get().Spawn(name, powerTextParent->position(),
+                                                           engine::Quaternion(1, 0, 0, 0), powerTextParent);
+  if (!go) return;  // no such text template: nothing to show
+  const bool bonus = weapon && weapon->isBonusItem;
+  if (auto* text = go->GetComponentInChildren<engine::Text>(true)) {
+    if (bonus) {
+      if (GameManager::gm && GameManager::gm->coinSpriteAsset) text->spriteAsset = GameManager::gm->coinSpriteAsset;
+      text->SetText(fmt::format("+{}<sprite=0>", weapon->bonusScore));
+    } else {
+      text->SetText(fmt::format("+{:.1f}<sprite=0>", amount));
+    }
+  }
+  go->transform().SetLocalPosition(Vector3(engine::Random::Range(-0.1f, 0.1f), 0, 0));
+  go->transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+  go->transform().SetLocalScale(1.0f);
+  if (auto* group = go->GetComponent<engine::CanvasGroup>()) {
+    group->alpha = 0;
+    StartRoutine(FadeInNextFrame(engine::Ref<engine::CanvasGroup>(group)));
+  }
+  engine::ObjectPool::Get().Despawn(*go, 1.0f);
+}
+
+void PlayerController::CheckSize() {
+  GameManager* gm = GameManager::gm;
+  if (!gm) return;
+  const float power = _playerPower;
+  auto setRings = [this](float fill) {
+    for (engine::Image* ring : {playerFill, playerFill_skin}) {
+      if (!ring) continue;
+      engine::Tweens::Kill(*ring);
+      engine::DOFillAmount(*ring, fill, 0.1f).SetEase(engine::Ease::Linear);
+    }
+  };
+  auto ratio = [](float p, float q) { return q == 0 ? 0.0f : std::clamp(std::fmod(p, q) / q, 0.0f, 1.0f); };
+  bool sizeUp = false;
+  const int steps = static_cast<int>(gm->upgradeRequirement.size());
+  if (holeLevel <= steps) {
+    const float need = static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(std::max(holeLevel - 1, 0))]);
+    setRings(ratio(power, need));
+    if (power > need) {
+      gm->playerHoleSizeUpThreshold = need + 150;
+      sizeUp = true;
+    }
+  } else {
+    const float need = gm->playerHoleSizeUpThreshold;
+    setRings(ratio(power, need));
+    if (power > need) {
+      const int levelIndex = gm->levelManager ? gm->levelManager->levelIndex : 0;
+      gm->playerHoleSizeUpThreshold = need + (levelIndex + 1 > 7 ? 10.0f : 100.0f);
+      sizeUp = true;
+    }
+  }
+  if (!sizeUp) return;
+  for (engine::Image* ring : {playerFill, playerFill_skin}) {
+    if (!ring) continue;
+    engine::Tweens::Kill(*ring);
+    ring->SetFillAmount(0);
+  }
+  _playerPower = 1;
+  speed += kSizeStepSpeed;
+  RefreshScale(true);
+}
+
+// ---- falling through ---------------------------------------------------------------------
+
+void PlayerController::OnTriggerExit(engine::Collider& other) {
+  engine::Rigidbody* body = other.attachedRigidbody();
+  if (!body || body->transform().localPosition().y >= 0) return;  // left upward or sideways
+  victims.erase(std::remove(victims.begin(), victims.end(), body), victims.end());
+  if (!Contains(collectedRbs, body)) collectedRbs.push_back(body);
+  Weapon* weapon = body->gameObject().GetComponentInParent<Weapon>(true);
+  // The swallowed weapon leaves the level layout, keeping its pose values for the end phase.
+  if (weapon) weapon->transform().SetParent(nullptr, false);
+  if (_canPlayHaptic) {
+    engine::Haptics::MediumImpact();
+    _canPlayHaptic = false;
+    Invoke([this] { ResetHapticFlag(); }, _hapticDelay);
+  }
+  GameManager* gm = GameManager::gm;
+  engine::GameObject& go = other.gameObject();
+  if (!weapon) {
+    if (go.CompareTag(kTagSkinTrial)) {
+      Freeze(other);
+      SetTrialSkin(&go);
+      SaveManager::SaveInt("TrialSkinLevel", 1);
+    } else if (go.CompareTag(kTagKey)) {
+      Freeze(other);
+      if (keySpawnVFX) keySpawnVFX->SetActive(true);
+      if (links.collectKey) {
+        engine::Vector2 screen(0);
+        if (const engine::Camera* camera = engine::Camera::main(); camera && keySpawnPoint)
+          screen = engine::Vector2(camera->WorldToScreenPoint(keySpawnPoint->position()));
+        links.collectKey(screen);
+      }
+    }
+    return;
+  }
+  weapon->AlignForBattle();
+  if (gm && gm->levelManager) gm->levelManager->RemoveWeapon(*weapon);
+  Freeze(other);
+  if (gm) gm->CheckForLevelComplete();
+}
+
+void PlayerController::Freeze(engine::Collider& collider) {
+  engine::Rigidbody* attached = collider.attachedRigidbody();
+  if (auto* own = collider.GetComponent<engine::Rigidbody>()) own->SetIsKinematic(true);
+  if (attached) {
+    attached->SetIsKinematic(true);
+    attached->gameObject().SetTag(std::string(kTagObject));
+  }
+  collider.gameObject().SetTag(std::string(kTagObject));
+  collider.SetEnabled(false);
+}
+
+// ---- skins -------------------------------------------------------------------------------
+
+engine::GameObject* PlayerController::FetchSkinGameObject(int index) {
+  if (index < 0 || index >= static_cast<int>(skins.size()) || !skins[static_cast<size_t>(index)].spawnPoint) {
+    engine::LogError("PlayerController: hole skin {} does not exist ({} skins); no skin model is made", index,
+                     skins.size());
+    return nullptr;
+  }
+  engine::Transform& point = *skins[static_cast<size_t>(index)].spawnPoint;
+  const HoleSkin skin = LoadHoleSkin(point.gameObject().name());
+  return &BuildHoleSkin(skin, point.parent(), kHoleMetresPerScale);
+}
+
+void PlayerController::ShowSkin(int index, bool alwaysSetFill) {
+  if (index < 0 || index >= static_cast<int>(skins.size())) {
+    engine::LogWarning("PlayerController: hole skin {} does not exist ({} skins); wearing skin 0", index, skins.size());
+    index = 0;
+  }
+  for (auto* list : {&skins, &skins_EOL}) {
+    for (SkinData& data : *list) {
+      if (engine::GameObject* old = data.spawnedSkin.Get()) engine::Destroy(*old);
+      data.spawnedSkin = {};
+    }
+    if (index >= static_cast<int>(list->size())) continue;
+    SkinData& data = (*list)[static_cast<size_t>(index)];
+    if (!data.spawnPoint) continue;
+    const HoleSkin skin = LoadHoleSkin(data.spawnPoint->gameObject().name());
+    engine::GameObject& made = BuildHoleSkin(skin, data.spawnPoint->parent(), kHoleMetresPerScale);
+    made.transform().SetLocalPosition(data.spawnPoint->localPosition());
+    made.transform().SetLocalRotation(data.spawnPoint->localRotation());
+    made.SetActive(true);
+    data.spawnedSkin = engine::Ref<engine::GameObject>(&made);
+  }
+  if (!skins.empty()) {
+    const engine::MaterialPtr& material = skins[static_cast<size_t>(index)].holeMat;
+    if (material && (_fillMaterial || alwaysSetFill)) {
+      if (_fillMaterial) _fillMaterial->color = material->color;
+      if (holeFillRenderer_EOL) holeFillRenderer_EOL->SetMaterial(material);
+    }
+  }
+  if (fillRing_default) fillRing_default->SetActive(index == 0);
+  if (fillRing_default_EOL) fillRing_default_EOL->SetActive(index == 0);
+  if (fillRing_skin) fillRing_skin->SetActive(index != 0);
+}
+
+void PlayerController::InitPlayerSkin() { ShowSkin(links.activeSkinIndex ? links.activeSkinIndex() : 0, false); }
+
+void PlayerController::SetTrialSkin(engine::GameObject* skinObject) {
+  if (skinObject) engine::Destroy(*skinObject);
+  const int index = links.trialSkinIndex ? links.trialSkinIndex() : -1;
+  if (index < 0) {
+    engine::LogWarning("PlayerController: a trial skin was picked up but the shop offers none; the hole keeps its skin");
+    return;
+  }
+  ShowSkin(index, true);
+  if (smokePoof) ShowCopyOf(smokePoof);
+  if (GameManager::gm) GameManager::gm->isHoleSkinTrialActive = true;
+  if (links.trialSkinCollected) links.trialSkinCollected();
+}
+
+void PlayerController::InitSkinPerks() {
+  const HoleSkinPerks perks = links.fetchActiveSkinPerks ? links.fetchActiveSkinPerks() : HoleSkinPerks{};
+  powerPerk = perks.powerPerk;
+  if (GameManager::gm) {
+    GameManager::gm->UpdateTimerPerk(perks.timerPerk);
+    GameManager::gm->UpdateSpeedPerk(perks.speedPerk);
+  }
+}
+
+void PlayerController::PlayAudio(std::string_view cue, int weaponIndex) const {
+  if (links.playAudio) links.playAudio(cue, weaponIndex);
+}
+
+}  // namespace pitmaw
