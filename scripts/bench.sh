@@ -7,15 +7,7 @@ cd "$root"
 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
-  display=":$((190 + RANDOM % 50))"
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-  export DISPLAY=$display
-  sleep 1
-fi
-export LIBGL_ALWAYS_SOFTWARE=1
+source scripts/display.sh
 status=0
 for program in $(find build/release/bench -type f -executable -name 'bench_*' | sort); do
   echo "== $(basename "$program")"
