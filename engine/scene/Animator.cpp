@@ -24,8 +24,10 @@ Vector4 AnimationTrack::Sample(float time) const {
   return a.value + (b.value - a.value) * f;
 }
 
-AnimationTrack& AnimationClip::AddTrack(std::string path, AnimatedProperty property, std::vector<AnimationKey> keys) {
-  std::stable_sort(keys.begin(), keys.end(), [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+AnimationTrack& AnimationClip::AddTrack(std::string path, AnimatedProperty property,
+                                        std::vector<AnimationKey> keys) {
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
   tracks.push_back(AnimationTrack{std::move(path), property, std::move(keys), {}});
   return tracks.back();
 }
@@ -45,8 +47,8 @@ const AnimationClip* Animator::FindClip(std::string_view name) const {
 
 void Animator::AddClip(AnimationClip clip) {
   if (!(clip.length > 0)) {
-    LogWarning("Animator on '{}': clip '{}' has length {}; it is played as 1 s long", gameObject().name(), clip.name,
-               clip.length);
+    LogWarning("Animator on '{}': clip '{}' has length {}; it is played as 1 s long", gameObject().name(),
+               clip.name, clip.length);
     clip.length = 1;
   }
   for (const AnimationTrack& t : clip.tracks)
@@ -134,11 +136,13 @@ void Animator::ResetTrigger(std::string_view name) {
 void Animator::Play(std::string_view clip, int layer, float normalizedTime) {
   const int index = ClipIndex(clip);
   if (index < 0) {
-    LogWarning("Animator on '{}': no clip named '{}' to play (add it with AddClip first)", gameObject().name(), clip);
+    LogWarning("Animator on '{}': no clip named '{}' to play (add it with AddClip first)",
+               gameObject().name(), clip);
     return;
   }
   if (layer < 0) {
-    LogWarning("Animator on '{}': layer {} does not exist; '{}' plays on layer 0", gameObject().name(), layer, clip);
+    LogWarning("Animator on '{}': layer {} does not exist; '{}' plays on layer 0", gameObject().name(), layer,
+               clip);
     layer = 0;
   }
   PlayIndex(index, layer, normalizedTime);
@@ -163,8 +167,9 @@ void Animator::Bind(Layer& layer) {
   for (const AnimationTrack& track : c.tracks) {
     Transform* t = track.path.empty() ? &transform() : transform().Find(track.path);
     if (t == nullptr) {
-      LogWarning("Animator on '{}': clip '{}' animates '{}', which is not a child of it; that track is skipped",
-                 gameObject().name(), c.name, track.path);
+      LogWarning(
+          "Animator on '{}': clip '{}' animates '{}', which is not a child of it; that track is skipped",
+          gameObject().name(), c.name, track.path);
       continue;
     }
     layer.bindings.push_back({&track, Ref<GameObject>(t->gameObject())});

@@ -4,10 +4,10 @@
 // transitions whose conditions read bool, float and trigger parameters.
 //
 //   AnimationClip run{"Run", 0.8f, true};
-//   run.AddTrack("Body", AnimatedProperty::LocalPosition, {{0, {0, 0, 0}}, {0.4f, {0, 0.1f, 0}}, {0.8f, {0, 0, 0}}});
-//   animator.AddClip(std::move(run));
-//   animator.AddTransition({.from = "Idle", .to = "Run", .conditions = {{"isRunning", ConditionMode::If}}});
-//   animator.SetBool("isRunning", true);   // the next update switches to Run
+//   run.AddTrack("Body", AnimatedProperty::LocalPosition, {{0, {0, 0, 0}}, {0.4f, {0, 0.1f, 0}}, {0.8f, {0,
+//   0, 0}}}); animator.AddClip(std::move(run)); animator.AddTransition({.from = "Idle", .to = "Run",
+//   .conditions = {{"isRunning", ConditionMode::If}}}); animator.SetBool("isRunning", true);   // the next
+//   update switches to Run
 //
 // Values between keys are linear; before the first key and after the last they hold. Active
 // tracks step (on when the value is above 0.5). A looping clip wraps; a clip played once holds its
@@ -31,8 +31,8 @@ class GameObject;
 enum class AnimatedProperty : uint8_t { LocalPosition, LocalRotation, LocalScale, Color, Active };
 
 struct AnimationKey {
-  float time = 0;      // seconds into the clip
-  Vector4 value{0};    // x, y, z for vectors; r, g, b, a for colours; x for active
+  float time = 0;    // seconds into the clip
+  Vector4 value{0};  // x, y, z for vectors; r, g, b, a for colours; x for active
 };
 
 struct AnimationTrack {
@@ -120,8 +120,8 @@ class Animator final : public Component {
     Ref<GameObject> target;
   };
   struct Layer {
-    int clip = -1;      // index in _clips
-    float time = 0;     // seconds since the clip started, loops counted
+    int clip = -1;   // index in _clips
+    float time = 0;  // seconds since the clip started, loops counted
     std::vector<Binding> bindings;
   };
   struct ResolvedCondition {

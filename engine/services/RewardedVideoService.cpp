@@ -31,7 +31,8 @@ std::optional<RewardedVideoSettings> ParseRewardedVideoSettings(std::string_view
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = text.find(',', start);
-    const std::string_view token = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    const std::string_view token =
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
     start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
 
     bool ok = true;
@@ -52,8 +53,8 @@ std::optional<RewardedVideoSettings> ParseRewardedVideoSettings(std::string_view
       ok = false;
     }
     if (!ok) {
-      LogError("--ads: unknown or malformed setting '{}' in '{}' ({}); keeping the default ad settings", token,
-               text, kAdsHelp);
+      LogError("--ads: unknown or malformed setting '{}' in '{}' ({}); keeping the default ad settings",
+               token, text, kAdsHelp);
       return std::nullopt;
     }
   }
@@ -66,11 +67,8 @@ RewardedVideoService& RewardedVideoService::Instance() {
 }
 
 void RewardedVideoService::Configure(const RewardedVideoSettings& settings) {
-  if (_showing) {
-    _showing = false;
-    if (_overlay) _overlay->HideVideo();
-  }
   _pending.clear();
+  CloseVideo();  // listeners paused by it must hear that it has gone
   _settings = settings;
   if (!(_settings.videoSeconds > 0)) _settings.videoSeconds = RewardedVideoSettings{}.videoSeconds;
   _sinceConfigure = 0;
@@ -110,7 +108,9 @@ bool RewardedVideoService::IsHighValueRewardedVideoAvailable() const {
   return _settings.highValue && IsRewardedVideoAvailable();
 }
 
-uint64_t RewardedVideoService::ShowRewardedVideo(std::string_view placement) { return Show(placement, false); }
+uint64_t RewardedVideoService::ShowRewardedVideo(std::string_view placement) {
+  return Show(placement, false);
+}
 
 uint64_t RewardedVideoService::ShowHighValueRewardedVideo(std::string_view placement) {
   return Show(placement, true);
@@ -154,7 +154,9 @@ void RewardedVideoService::RaiseStarted(const RewardedVideoInfo& info) {
 
 void RewardedVideoService::SendStarted() { RaiseStarted(RewardedVideoInfo(_video)); }
 
-void RewardedVideoService::SendRewarded() { rewarded.Invoke(RewardedVideoReward{}, RewardedVideoInfo(_video)); }
+void RewardedVideoService::SendRewarded() {
+  rewarded.Invoke(RewardedVideoReward{}, RewardedVideoInfo(_video));
+}
 
 void RewardedVideoService::SendClosed() {
   TakeOffScreen();
@@ -168,8 +170,8 @@ void RewardedVideoService::SendFailed() {
 
 void RewardedVideoService::EnableAdImpressionAnalytics() {
   if (_impressionToken != 0) return;
-  _impressionToken =
-      adImpression.AddListener([](const RewardedVideoInfo& info) { Analytics::AdEvent("Impression", info.placement); });
+  _impressionToken = adImpression.AddListener(
+      [](const RewardedVideoInfo& info) { Analytics::AdEvent("Impression", info.placement); });
 }
 
 void RewardedVideoService::PollInput() { Update(Time::unscaledDeltaTime()); }

@@ -30,11 +30,11 @@ struct RewardedVideoSettings {
   enum class Availability : uint8_t { Always, Never, AfterDelay };
 
   Availability availability = Availability::Always;
-  float delaySeconds = 0;   // AfterDelay: real seconds from Configure until videos can be shown
-  bool highValue = false;   // a high-value video can be shown whenever an ordinary one can
-  float videoSeconds = 3;   // real seconds a video plays before it pays out
-  bool pays = true;         // false: videos play to their end and close without a reward
-  bool scripted = false;    // true: a show sends no event by itself (tests send them)
+  float delaySeconds = 0;  // AfterDelay: real seconds from Configure until videos can be shown
+  bool highValue = false;  // a high-value video can be shown whenever an ordinary one can
+  float videoSeconds = 3;  // real seconds a video plays before it pays out
+  bool pays = true;        // false: videos play to their end and close without a reward
+  bool scripted = false;   // true: a show sends no event by itself (tests send them)
 };
 
 // Reads the text of the --ads option: settings separated by commas, e.g. "always",
@@ -71,7 +71,7 @@ class RewardedVideoService final : public FrameSystem {
   // The service the game uses. The owner of the frame adds it: engine.AddSystem(Instance()).
   [[nodiscard]] static RewardedVideoService& Instance();
 
-  // New settings; the availability clock starts again. A video on screen is taken off silently.
+  // New settings; the availability clock starts again. A video on screen is closed (no reward).
   void Configure(const RewardedVideoSettings& settings);
   [[nodiscard]] const RewardedVideoSettings& settings() const { return _settings; }
 
@@ -146,7 +146,7 @@ class RewardedVideoService final : public FrameSystem {
   bool _showing = false;
   bool _startedSent = false;
   float _secondsLeft = 0;
-  double _sinceConfigure = 0;   // real seconds
+  double _sinceConfigure = 0;      // real seconds
   bool _reportedAvailable = true;  // what listeners were last told; the defaults offer videos
   uint64_t _nextId = 1;
   int _shows = 0;

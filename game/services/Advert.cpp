@@ -78,8 +78,8 @@ void advert::Unsubscribe() {
 void advert::showRewardedAd(const std::string& placement) {
   rewardFor = placement;
   auto& s = Service();
-  const uint64_t id =
-      s.IsHighValueRewardedVideoAvailable() ? s.ShowHighValueRewardedVideo(rewardFor) : s.ShowRewardedVideo(rewardFor);
+  const uint64_t id = s.IsHighValueRewardedVideoAvailable() ? s.ShowHighValueRewardedVideo(rewardFor)
+                                                            : s.ShowRewardedVideo(rewardFor);
   if (_video.paused && !_video.closed) {
     // The service took the video before this one off screen without closing it; its pause ends here.
     Resume();
@@ -89,8 +89,8 @@ void advert::showRewardedAd(const std::string& placement) {
 
 bool advert::IsCurrent(const engine::RewardedVideoInfo& info, const char* event) const {
   if (info.videoId != 0 && info.videoId == _video.id) return true;
-  engine::LogWarning("advert: {} event of video {} ('{}') ignored: the video followed now is {}", event, info.videoId,
-                     info.placement, _video.id);
+  engine::LogWarning("advert: {} event of video {} ('{}') ignored: the video followed now is {}", event,
+                     info.videoId, info.placement, _video.id);
   return false;
 }
 
@@ -100,7 +100,8 @@ void advert::OnStarted(const engine::RewardedVideoInfo& info) {
   Pause();
 }
 
-void advert::OnRewarded(const engine::RewardedVideoReward& /*reward*/, const engine::RewardedVideoInfo& info) {
+void advert::OnRewarded(const engine::RewardedVideoReward& /*reward*/,
+                        const engine::RewardedVideoInfo& info) {
   if (!IsCurrent(info, "rewarded")) return;
   if (_video.paid) {
     engine::LogWarning("advert: a second rewarded event for video {} ('{}') ignored: it has paid out already",

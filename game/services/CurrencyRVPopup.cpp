@@ -15,7 +15,8 @@ namespace pitmaw {
 namespace {
 
 int GemsForVideo() {
-  return ABTest::instance ? ABTest::instance->homescreen_gems_rv_value : ABTestValues{}.homescreen_gems_rv_value;
+  return ABTest::instance ? ABTest::instance->homescreen_gems_rv_value
+                          : ABTestValues{}.homescreen_gems_rv_value;
 }
 
 float CloseButtonDelay() {
@@ -25,7 +26,8 @@ float CloseButtonDelay() {
 }  // namespace
 
 void CurrencyRVPopup::EnableRVPopup(const std::string& source) {
-  if (_RVPopupText) _RVPopupText->SetText("<size=90>+" + std::to_string(GemsForVideo()) + "</size> <sprite=0>");
+  if (_RVPopupText)
+    _RVPopupText->SetText("<size=90>+" + std::to_string(GemsForVideo()) + "</size> <sprite=0>");
   advert::SendRewardedSuggestion(std::string(kPlacement) + "_" + source);
   if (_RVPopup) {
     _RVPopup->SetLocalScale(0.0f);
@@ -33,7 +35,8 @@ void CurrencyRVPopup::EnableRVPopup(const std::string& source) {
   }
   if (_RVPanel) _RVPanel->SetActive(true);
   if (_touchBlocker) _touchBlocker->SetActive(false);
-  Invoke("EnableCloseButton", [this] { EnableCloseButton(); }, CloseButtonDelay());
+  Invoke(
+      "EnableCloseButton", [this] { EnableCloseButton(); }, CloseButtonDelay());
 }
 
 void CurrencyRVPopup::EnableCloseButton() {
@@ -58,9 +61,11 @@ void CurrencyRVPopup::RVPopupCallback() {
   if (gems) {
     gems->SpawnCoins2D(engine::Vector3(0), GemsForVideo());
   } else {
-    engine::LogWarning("CurrencyRVPopup: no gem wallet; the {} gems of the video are not granted", GemsForVideo());
+    engine::LogWarning("CurrencyRVPopup: no gem wallet; the {} gems of the video are not granted",
+                       GemsForVideo());
   }
-  Invoke("DisablePanel", [this] { DisablePanel(); }, kBlockSeconds);
+  Invoke(
+      "DisablePanel", [this] { DisablePanel(); }, kBlockSeconds);
 }
 
 void CurrencyRVPopup::DisablePanel() {

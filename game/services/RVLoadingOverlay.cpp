@@ -42,7 +42,9 @@ void RVLoadingOverlay::ShowShakeFeedback() {
     engine::DOLocalRotate(*t, {0, 0, kShakeDegrees}, kShakeSeconds)
         .SetLoops(kShakeLoops, engine::LoopType::Yoyo)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([t] { t->SetLocalEulerAngles({0, 0, 0}); });
+        .OnComplete([t] {
+          t->SetLocalEulerAngles({0, 0, 0});
+        });
   }
   CheckIfRVIsAvailable();
 }

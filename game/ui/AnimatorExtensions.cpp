@@ -12,7 +12,8 @@ void AnimatorExtensions::StartAnimationFromRandomFrame(engine::Animator& animato
   animator.Play(clipName, layerIndex, engine::Random::Range(0.0f, 1.0f));
 }
 
-engine::Tween& AnimatorExtensions::ChangeSpeed(engine::Animator& animator, float targetSpeed, float duration) {
+engine::Tween& AnimatorExtensions::ChangeSpeed(engine::Animator& animator, float targetSpeed,
+                                               float duration) {
   engine::Animator* a = &animator;
   return engine::Tweens::To([a] { return a->speed; }, [a](float v) { a->speed = v; }, targetSpeed, duration)
       .SetTarget(animator, animator.gameObject());

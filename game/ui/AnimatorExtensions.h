@@ -16,7 +16,8 @@ class AnimatorExtensions {
   AnimatorExtensions() = delete;
 
   // Plays the clip on the layer from a uniform random normalised time in [0, 1].
-  static void StartAnimationFromRandomFrame(engine::Animator& animator, std::string_view clipName, int layerIndex);
+  static void StartAnimationFromRandomFrame(engine::Animator& animator, std::string_view clipName,
+                                            int layerIndex);
   // Tweens the playback speed from its current value to targetSpeed (default ease); the tween
   // dies with the animator.
   static engine::Tween& ChangeSpeed(engine::Animator& animator, float targetSpeed, float duration);

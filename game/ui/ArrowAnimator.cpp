@@ -24,7 +24,8 @@ void ArrowAnimator::Start() {
             .SetTarget(*this, gameObject());
 
   if (_rect == nullptr) {
-    engine::LogWarning("ArrowAnimator on '{}': not an interface object, so it only scales", gameObject().name());
+    engine::LogWarning("ArrowAnimator on '{}': not an interface object, so it only scales",
+                       gameObject().name());
     return;
   }
   engine::RectTransform& r = *_rect;

@@ -38,7 +38,9 @@ void ButtonAnimator::OnClick() {
   engine::DOLocalRotate(t, {e.x, e.y, kShakeDegrees}, kShakeSeconds)
       .SetLoops(kShakeLoops, engine::LoopType::Yoyo)
       .SetEase(engine::Ease::Linear)
-      .OnComplete([p, e] { p->SetLocalEulerAngles({e.x, e.y, 0}); });
+      .OnComplete([p, e] {
+        p->SetLocalEulerAngles({e.x, e.y, 0});
+      });
 }
 
 }  // namespace pitmaw

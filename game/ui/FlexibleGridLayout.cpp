@@ -20,8 +20,10 @@ void FlexibleGridLayout::SetLayout() {
 
   const engine::RectTransform::Rect r = rectTransform().rect();
   const auto cols = static_cast<float>(_columns), rows = static_cast<float>(_rows);
-  _cellSize.x = r.width / cols - (_spacing.x / cols) * (cols - 1) - padding.left / cols - padding.right / cols;
-  _cellSize.y = r.height / rows - (_spacing.y / rows) * (rows - 1) - padding.top / rows - padding.bottom / rows;
+  _cellSize.x =
+      r.width / cols - (_spacing.x / cols) * (cols - 1) - padding.left / cols - padding.right / cols;
+  _cellSize.y =
+      r.height / rows - (_spacing.y / rows) * (rows - 1) - padding.top / rows - padding.bottom / rows;
 
   // Active children first, keeping their order. Moving one shifts the rest, so take the list
   // before moving anything.

@@ -28,8 +28,8 @@ engine::Routine InfinityPattern::ClearTrail(float trailTime) {
 void InfinityPattern::Update() {
   if (_transform == nullptr) return;
   const auto t = static_cast<float>(engine::Time::timeSinceLevelLoad());
-  _transform->SetLocalPosition(_startPos +
-                               engine::Vector3(_xScale * std::sin(0.5f * _speed * t), -_yScale * std::sin(_speed * t), 0));
+  _transform->SetLocalPosition(
+      _startPos + engine::Vector3(_xScale * std::sin(0.5f * _speed * t), -_yScale * std::sin(_speed * t), 0));
 }
 
 }  // namespace pitmaw

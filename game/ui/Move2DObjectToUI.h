@@ -31,7 +31,8 @@ class Move2DObjectToUI final : public engine::Component {
   void SetSpeed(float speed);
   // Shows the object and sends it on its way (see the class comment); `callback` runs when it
   // arrives. canRotate turns it to a random whole number of degrees first.
-  void SetTarget(const engine::Vector3& target, bool canBurst, std::function<void()> callback, bool canRotate);
+  void SetTarget(const engine::Vector3& target, bool canBurst, std::function<void()> callback,
+                 bool canRotate);
 };
 
 }  // namespace pitmaw

@@ -14,7 +14,8 @@ void Move3DObjectToUI::Awake() {
   _cam = engine::Camera::main();
 }
 
-void Move3DObjectToUI::SetTarget(const engine::Vector3& target, bool canBurst, std::function<void()> callback) {
+void Move3DObjectToUI::SetTarget(const engine::Vector3& target, bool canBurst,
+                                 std::function<void()> callback) {
   _target = target;
   _callback = std::move(callback);
   _moveTowardsTarget = false;
@@ -26,7 +27,8 @@ void Move3DObjectToUI::SetTarget(const engine::Vector3& target, bool canBurst, s
   }
   const engine::Vector3 p = _transform->position();
   const engine::Vector3 burst{engine::Random::Range(p.x - kBurstRadius, p.x + kBurstRadius),
-                              engine::Random::Range(p.y - kBurstRadius, p.y + kBurstRadius), p.z - kBurstBack};
+                              engine::Random::Range(p.y - kBurstRadius, p.y + kBurstRadius),
+                              p.z - kBurstBack};
   engine::DOMove(*_transform, burst, engine::Random::Range(0.2f, 0.5f))
       .SetEase(engine::Ease::OutBack)
       .SetUpdate(true)
@@ -38,7 +40,8 @@ void Move3DObjectToUI::Update() {
   if (_cam == nullptr) _cam = engine::Camera::main();
   if (_cam == nullptr) {
     // Without a camera there is no screen point to fly to; land at once so the amount is paid.
-    engine::LogWarning("Move3DObjectToUI on '{}': no main camera, the flight ends where it is", gameObject().name());
+    engine::LogWarning("Move3DObjectToUI on '{}': no main camera, the flight ends where it is",
+                       gameObject().name());
     Arrive();
     return;
   }
@@ -47,7 +50,8 @@ void Move3DObjectToUI::Update() {
   const engine::Vector3 toTarget = _targetPosition - p;
   const float distance = glm::length(toTarget);
   const float step = _speed * engine::Time::deltaTime();
-  _transform->SetPosition(distance <= step || distance <= 0 ? _targetPosition : p + toTarget * (step / distance));
+  _transform->SetPosition(distance <= step || distance <= 0 ? _targetPosition
+                                                            : p + toTarget * (step / distance));
   if (glm::length(_targetPosition - _transform->position()) < kArriveDistance) Arrive();
 }
 

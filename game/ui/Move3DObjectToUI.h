@@ -17,13 +17,13 @@ namespace pitmaw {
 
 class Move3DObjectToUI final : public engine::Component {
  public:
-  static constexpr float kBurstRadius = 5;      // metres around the start, on x and y
-  static constexpr float kBurstBack = 3;        // metres toward the camera (−z)
-  static constexpr float kTargetDepth = 50;     // metres in front of the camera
+  static constexpr float kBurstRadius = 5;        // metres around the start, on x and y
+  static constexpr float kBurstBack = 3;          // metres toward the camera (−z)
+  static constexpr float kTargetDepth = 50;       // metres in front of the camera
   static constexpr float kArriveDistance = 0.5f;  // metres: close enough to count as arrived
 
-  float _speed = 50;               // world units per second
-  engine::Vector3 _target{0};      // screen point (pixels; z unused)
+  float _speed = 50;                   // world units per second
+  engine::Vector3 _target{0};          // screen point (pixels; z unused)
   engine::Vector3 _targetPosition{0};  // world point, recomputed every frame
   std::function<void()> _callback;
   engine::Camera* _cam = nullptr;  // the main camera at creation

@@ -9,7 +9,9 @@ namespace pitmaw {
 
 class ShopManager;
 
-class SwipeDetector final : public engine::Component, public engine::IBeginDragHandler, public engine::IEndDragHandler {
+class SwipeDetector final : public engine::Component,
+                            public engine::IBeginDragHandler,
+                            public engine::IEndDragHandler {
  public:
   ShopManager* shopManager = nullptr;
   float pos = 0;  // pointer x (window pixels) when the drag began

@@ -21,11 +21,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Recorder {
   explicit Recorder(RewardedVideoService& s) {
     s.started.AddListener([this](const RewardedVideoInfo& i) { Add("started", i); });
-    s.rewarded.AddListener([this](const engine::RewardedVideoReward&, const RewardedVideoInfo& i) { Add("rewarded", i); });
+    s.rewarded.AddListener(
+        [this](const engine::RewardedVideoReward&, const RewardedVideoInfo& i) { Add("rewarded", i); });
     s.closed.AddListener([this](const RewardedVideoInfo& i) { Add("closed", i); });
     s.failed.AddListener([this](const RewardedVideoInfo& i) { Add("failed", i); });
-    s.availabilityChanged.AddListener(
-        [this](bool available, const RewardedVideoInfo&) { lines.push_back(available ? "available" : "unavailable"); });
+    s.availabilityChanged.AddListener([this](bool available, const RewardedVideoInfo&) {
+      lines.push_back(available ? "available" : "unavailable");
+    });
   }
   void Add(const char* what, const RewardedVideoInfo& i) {
     lines.push_back(std::string(what) + " " + std::to_string(i.videoId) + " " + i.placement);
@@ -80,7 +82,8 @@ TEST(RewardedVideoSettings, ParsesTheAdsOption) {
 }
 
 TEST(RewardedVideoSettings, RejectsMalformedTextWithALogLine) {
-  for (const char* text : {"", "sometimes", "delay:", "delay:-1", "delay:5s", "duration:0", "always,,never"}) {
+  for (const char* text :
+       {"", "sometimes", "delay:", "delay:-1", "delay:5s", "duration:0", "always,,never"}) {
     SCOPED_TRACE(text);
     engine::LogCapture log;
     EXPECT_FALSE(engine::ParseRewardedVideoSettings(text).has_value());
@@ -124,7 +127,8 @@ TEST(RewardedVideoService, ClosingEarlyOrANonPayingVideoGrantsNothing) {
     Play(s, 1);
     s.CloseVideo();
     Play(s, 5);
-    EXPECT_EQ(rec.lines, (std::vector<std::string>{"started 1 Revive", "unavailable", "closed 1 Revive", "available"}));
+    EXPECT_EQ(rec.lines,
+              (std::vector<std::string>{"started 1 Revive", "unavailable", "closed 1 Revive", "available"}));
   }
   {
     RewardedVideoService s;
@@ -134,6 +138,16 @@ TEST(RewardedVideoService, ClosingEarlyOrANonPayingVideoGrantsNothing) {
     Play(s, 4);
     EXPECT_EQ(rec.lines, (std::vector<std::string>{"started 1 Shop_EarnDiamonds", "unavailable",
                                                    "closed 1 Shop_EarnDiamonds", "available"}));
+  }
+  {
+    RewardedVideoService s;
+    Recorder rec(s);
+    s.ShowRewardedVideo("Revive");
+    Play(s, 1);
+    s.Configure({.availability = Availability::Never});
+    EXPECT_FALSE(s.isShowing());
+    EXPECT_EQ(rec.lines, (std::vector<std::string>{"started 1 Revive", "unavailable", "closed 1 Revive"}))
+        << "new settings close the video on screen, so whoever paused for it resumes";
   }
 }
 

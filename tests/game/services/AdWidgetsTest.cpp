@@ -80,7 +80,8 @@ TEST_F(AdWidgetsTest, TheLoadingOverlayCoversTheButtonExactlyWhileNoVideoIsReady
 
   engine::Destroy(holder);
   world.Frames(1);
-  EXPECT_EQ(GameManager::OnRVAvailabiltyChanged.ListenerCount(), 0u) << "a destroyed overlay leaves no listener";
+  EXPECT_EQ(GameManager::OnRVAvailabiltyChanged.ListenerCount(), 0u)
+      << "a destroyed overlay leaves no listener";
 }
 
 TEST_F(AdWidgetsTest, PressingTheOverlayShakesTheButtonAndChecksAgain) {
@@ -104,8 +105,8 @@ TEST_F(AdWidgetsTest, TheGemsPopupOffersAVideoAndLetsTheGemsFlyInWhileStayingOpe
   engine::Analytics::ClearMemory();
   GameObject& panel = Create("RVPanel");
   GameObject& popupBox = Create("RVPopup", &panel.transform());
-  GameObject& label = SceneManager::Get().activeScene().CreateObject("Text", &popupBox.transform(),
-                                                                      GameObject::Kind::Rect);
+  GameObject& label =
+      SceneManager::Get().activeScene().CreateObject("Text", &popupBox.transform(), GameObject::Kind::Rect);
   auto& text = label.AddComponent<engine::Text>();
   GameObject& blocker = Create("TouchBlocker");
   GameObject& close = Create("Close");

@@ -64,10 +64,12 @@ class AdvertTest : public ::testing::Test {
     GameManager::gm->ShowRV([this] { ++payouts; }, placement);
   }
   static bool GamePaused() {
-    return engine::Time::timeScale() == 0 && engine::AudioListener::volume() == 0 && engine::AudioListener::pause();
+    return engine::Time::timeScale() == 0 && engine::AudioListener::volume() == 0 &&
+           engine::AudioListener::pause();
   }
   static bool GameRunning() {
-    return engine::Time::timeScale() == 1 && engine::AudioListener::volume() == 1 && !engine::AudioListener::pause();
+    return engine::Time::timeScale() == 1 && engine::AudioListener::volume() == 1 &&
+           !engine::AudioListener::pause();
   }
 
   RewardedVideoService& service = RewardedVideoService::Instance();
@@ -192,7 +194,8 @@ TEST_F(AdvertTest, ALateEventOfAnEarlierVideoIsIgnored) {
 }
 
 TEST_F(AdvertTest, TheOverlayShowsTheVideoAndItsCloseButtonEndsItWithoutAReward) {
-  auto* overlay = advert::instance->gameObject().GetComponentInChildren<pitmaw::RewardedVideoOverlayCanvas>(true);
+  auto* overlay =
+      advert::instance->gameObject().GetComponentInChildren<pitmaw::RewardedVideoOverlayCanvas>(true);
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(service.overlay(), overlay);
   ShowRV();

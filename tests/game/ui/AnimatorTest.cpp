@@ -40,9 +40,11 @@ class AnimatorTest : public ::testing::Test {
     animator = &body->AddComponent<Animator>();
 
     AnimationClip idle{"Idle", 1.0f, true, {}};
-    idle.AddTrack("Arm", AnimatedProperty::LocalRotation, {{0, {0, 0, 0, 0}}, {0.5f, {0, 0, 90, 0}}, {1, {0, 0, 0, 0}}});
+    idle.AddTrack("Arm", AnimatedProperty::LocalRotation,
+                  {{0, {0, 0, 0, 0}}, {0.5f, {0, 0, 90, 0}}, {1, {0, 0, 0, 0}}});
     AnimationClip run{"Run", 0.5f, true, {}};
-    run.AddTrack("", AnimatedProperty::LocalPosition, {{0.25f, {0, 1, 0, 0}}, {0, {0, 0, 0, 0}}, {0.5f, {0, 0, 0, 0}}});
+    run.AddTrack("", AnimatedProperty::LocalPosition,
+                 {{0.25f, {0, 1, 0, 0}}, {0, {0, 0, 0, 0}}, {0.5f, {0, 0, 0, 0}}});
     AnimationClip jump{"Jump", 2.0f, false, {}};
     jump.AddTrack("", AnimatedProperty::LocalScale, {{0, {1, 1, 1, 0}}, {2, {3, 3, 3, 0}}});
     jump.AddTrack("Arm", AnimatedProperty::Active, {{0, {1, 0, 0, 0}}, {1.5f, {0, 0, 0, 0}}});
@@ -81,11 +83,16 @@ TEST_F(AnimatorTest, ClipsSampleTheirKeysLoopOrHoldAndPlayFromANormalisedTime) {
 }
 
 TEST_F(AnimatorTest, TransitionsFollowBoolFloatAndTriggerParameters) {
-  animator->AddTransition({.from = "Idle", .to = "Run", .conditions = {{"speed", ConditionMode::Greater, 0.5f}}});
-  animator->AddTransition({.from = "Run", .to = "Idle", .conditions = {{"speed", ConditionMode::Less, 0.1f}}});
+  animator->AddTransition(
+      {.from = "Idle", .to = "Run", .conditions = {{"speed", ConditionMode::Greater, 0.5f}}});
+  animator->AddTransition(
+      {.from = "Run", .to = "Idle", .conditions = {{"speed", ConditionMode::Less, 0.1f}}});
   animator->AddTransition({.from = "", .to = "Jump", .conditions = {{"jump", ConditionMode::If}}});
-  animator->AddTransition({.from = "Jump", .to = "Idle", .conditions = {{"grounded", ConditionMode::If}},
-                           .hasExitTime = true, .exitTime = 1});
+  animator->AddTransition({.from = "Jump",
+                           .to = "Idle",
+                           .conditions = {{"grounded", ConditionMode::If}},
+                           .hasExitTime = true,
+                           .exitTime = 1});
   animator->Play("Idle");
 
   animator->SetFloat("speed", 0.3f);

@@ -116,7 +116,8 @@ TEST_F(WidgetsTest, AFixedSpeedFlightWithoutBurstIsOneLinearMoveThenTheCallback)
   icon.transform().SetLocalScale(0.2f);
   mover.SetSpeed(0.8f);
   int arrived = 0;
-  mover.SetTarget({400, 800, 0}, false, [&arrived] { ++arrived; }, false);
+  mover.SetTarget(
+      {400, 800, 0}, false, [&arrived] { ++arrived; }, false);
   EXPECT_TRUE(icon.activeSelf()) << "shown";
   EXPECT_FLOAT_EQ(icon.transform().localScale().x, 1);
   world.Step(0.4);
@@ -136,7 +137,8 @@ TEST_F(WidgetsTest, ABurstingFlightTurnsAWholeNumberOfDegreesAndArrivesWithinIts
     icon.transform().SetLocalPosition({-100, 50, 0});
     auto& mover = icon.AddComponent<pitmaw::Move2DObjectToUI>();
     int arrived = 0;
-    mover.SetTarget({300, 900, 0}, true, [&arrived] { ++arrived; }, true);
+    mover.SetTarget(
+        {300, 900, 0}, true, [&arrived] { ++arrived; }, true);
     const float z = icon.transform().localEulerAngles().z;
     EXPECT_NEAR(z, std::round(z), 0.01f);
     world.Step(0.25);
@@ -152,7 +154,8 @@ TEST_F(WidgetsTest, AnIconDestroyedInFlightNeverCallsBack) {
   GameObject& icon = CreateUI("Coin");
   auto& mover = icon.AddComponent<pitmaw::Move2DObjectToUI>();
   int arrived = 0;
-  mover.SetTarget({10, 10, 0}, true, [&arrived] { ++arrived; }, false);
+  mover.SetTarget(
+      {10, 10, 0}, true, [&arrived] { ++arrived; }, false);
   world.Step(0.2);
   engine::Destroy(icon);
   world.Step(2);
@@ -197,7 +200,9 @@ TEST_F(WidgetsTest, ASwipeIsLeftOnlyWhenThePointerEndsLeftOfItsStart) {
     float from, to;
     const char* expected;
   };
-  const Case cases[] = {{500, 300, "Swiped left"}, {300, 500, "Swiped right"}, {400, 400, "Swiped right"},
+  const Case cases[] = {{500, 300, "Swiped left"},
+                        {300, 500, "Swiped right"},
+                        {400, 400, "Swiped right"},
                         {400, 399.5f, "Swiped left"}};
   auto& swipe = Create("SwipeArea").AddComponent<pitmaw::SwipeDetector>();
   engine::Input::PointerMoved({123, 0});
@@ -229,7 +234,8 @@ class FlexibleGridTest : public WidgetsTest {
     grid->_fitType = fit;
     grid->_spacing = {10, 20};
     grid->padding = {30, 40, 50, 60};  // left, right, top, bottom
-    for (int i = 0; i < children; ++i) items.push_back(&CreateUI(("Item" + std::to_string(i)).c_str(), &root.transform()));
+    for (int i = 0; i < children; ++i)
+      items.push_back(&CreateUI(("Item" + std::to_string(i)).c_str(), &root.transform()));
   }
   pitmaw::FlexibleGridLayout* grid = nullptr;
   std::vector<GameObject*> items;
