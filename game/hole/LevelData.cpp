@@ -8,10 +8,17 @@
 #include "engine/core/Log.h"
 #include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
+#include "game/hole/LevelDataReading.h"
 
 namespace pitmaw {
 namespace {
 
+using data_reading::FieldPath;
+using data_reading::OptionalColor;
+using data_reading::ReportSkipped;
+using data_reading::ReportSkippedEntry;
+using data_reading::SourceName;
+using data_reading::WeaponNameList;
 using engine::Color;
 using engine::JsonDocument;
 using engine::JsonReader;
@@ -28,23 +35,6 @@ constexpr float kMaxExtent = 100.0f;
 // Placements may stack (a crate on a crate) but not float away or sink below the floor.
 constexpr float kMinPlacementHeight = -0.5f;
 constexpr float kMaxPlacementHeight = 10.0f;
-
-std::string SourceName(std::string_view resourcePath) {
-  return "data/" + std::string(resourcePath) + ".json";
-}
-
-std::string FieldPath(const JsonReader& r, std::string_view key) {
-  if (r.where().empty()) return std::string(key);
-  return r.where() + "." + std::string(key);
-}
-
-// An element of a list that cannot be used is left out, and the line says so.
-void ReportSkipped(const JsonReader& r, std::string_view key, std::string_view problem) {
-  engine::LogWarning("{}: field '{}' {}; the entry is skipped", r.source(), FieldPath(r, key), problem);
-}
-void ReportSkippedEntry(const JsonReader& entry, std::string_view problem) {
-  engine::LogWarning("{}: '{}' {}; the entry is skipped", entry.source(), entry.where(), problem);
-}
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -71,10 +61,6 @@ Vector3 OptionalScale(const JsonReader& r, std::string_view key) {
   return scale;
 }
 
-Color OptionalColor(const JsonReader& r, std::string_view key, Color def) {
-  return r.Has(key) ? r.Color(key, def) : def;
-}
-
 template <class T, size_t N>
 std::optional<T> EnumFromName(const std::array<std::string_view, N>& names, std::string_view name) {
   for (size_t i = 0; i < N; ++i)
@@ -86,54 +72,6 @@ template <size_t N>
 std::string NameList(const std::array<std::string_view, N>& names) {
   std::string out;
   for (auto n : names) out += (out.empty() ? "" : ", ") + std::string(n);
-  return out;
-}
-
-std::string WeaponNameList() {
-  std::string out;
-  for (const auto& k : kWeaponKinds) out += (out.empty() ? "" : ", ") + std::string(k.name);
-  return out;
-}
-
-// A list of numbers in [min, max]. Any bad element makes the whole list fall back to `def`: a table
-// with one entry dropped would shift every later level by one.
-template <class T>
-std::vector<T> NumberList(const JsonReader& r, std::string_view key, const std::vector<T>& def, T min,
-                          T max) {
-  if (!r.valid()) return def;
-  if (!r.Has(key)) {
-    r.ReportField(key, "is missing");
-    return def;
-  }
-  const JsonDocument& v = (*r.node())[std::string(key)];
-  if (!v.is_array()) {
-    r.ReportField(key, fmt::format("should be an array of numbers but is {}", v.dump()));
-    return def;
-  }
-  std::vector<T> out;
-  out.reserve(v.size());
-  for (size_t i = 0; i < v.size(); ++i) {
-    const JsonDocument& e = v[i];
-    bool ok = e.is_number();
-    T value{};
-    if (ok) {
-      if constexpr (std::is_integral_v<T>) {
-        const double d = e.get<double>();
-        ok = d == std::floor(d) && d >= static_cast<double>(min) && d <= static_cast<double>(max);
-        value = static_cast<T>(d);
-      } else {
-        value = e.get<T>();
-        ok = std::isfinite(value) && value >= min && value <= max;
-      }
-    }
-    if (!ok) {
-      r.ReportField(fmt::format("{}[{}]", key, i),
-                    fmt::format("is {}, not {} in [{}, {}]", e.dump(),
-                                std::is_integral_v<T> ? "a whole number" : "a number", min, max));
-      return def;
-    }
-    out.push_back(value);
-  }
   return out;
 }
 
@@ -451,12 +389,6 @@ size_t LevelPattern::WeaponCountOf(WeaponType type) const {
                                            [type](const WeaponPlacement& w) { return w.type == type; }));
 }
 
-std::string_view GameManagerTuning::FetchWeaponByType(WeaponType type) const {
-  for (const auto& entry : weaponData)
-    if (entry.type == type) return entry.weaponPrefab;
-  return {};
-}
-
 bool FootprintInsideFloor(Vector2 halfExtents, float yawDegrees, float x, float z) {
   const float yaw = yawDegrees * engine::math::kDeg2Rad;
   const float c = std::abs(std::cos(yaw));
@@ -628,184 +560,6 @@ HoleSkin LoadHoleSkin(std::string_view name) {
   skin.parts = ReadParts(t, "parts");
   skin.loaded = true;
   return skin;
-}
-
-namespace {
-
-// Pads a per-level table to `count` entries with its last entry (or `fill` when empty), so an index
-// up to `count` never reads past it.
-void PadTable(std::vector<int>& table, size_t count, int fill, const std::string& source,
-              std::string_view field) {
-  if (table.size() >= count) return;
-  const int last = table.empty() ? fill : table.back();
-  engine::LogWarning("{}: field '{}' has {} entries for {} levels; the missing ones repeat {}", source, field,
-                     table.size(), count, last);
-  table.resize(count, last);
-}
-
-void LoadGameManager(GameManagerTuning& g, size_t levelCount, bool& loaded) {
-  constexpr std::string_view kPath = "scene/GameManager";
-  const std::string source = SourceName(kPath);
-  const auto doc = engine::Resources::LoadJson(kPath);
-  if (!doc) {
-    engine::LogError("Tuning table \"{}\" is unavailable; using the built-in values", kPath);
-    loaded = false;
-  }
-  const JsonReader r(doc.get(), source);
-  const GameManagerTuning def;
-
-  g.upgradeScales = NumberList<float>(r, "upgradeScales", def.upgradeScales, 0.001f, 100.0f);
-  if (g.upgradeScales.empty() || !std::is_sorted(g.upgradeScales.begin(), g.upgradeScales.end())) {
-    r.ReportField("upgradeScales", "must be a non-empty list in rising order");
-    g.upgradeScales = def.upgradeScales;
-  }
-  g.sizeUpScale = r.Float("sizeUpScale", def.sizeUpScale, 0, 10);
-  g.holeForceMultiplier = r.Float("holeForceMultiplier", def.holeForceMultiplier, 0, 100);
-  g.gravity = r.Float("gravity", def.gravity, 0, 1000);
-  g.upgradeRequirement = NumberList<int>(r, "upgradeRequirement", def.upgradeRequirement, 1, 1000000);
-  if (g.upgradeRequirement.empty()) {
-    r.ReportField("upgradeRequirement", "is empty");
-    g.upgradeRequirement = def.upgradeRequirement;
-  }
-  g.playerHoleSizeUpThreshold = r.Float("playerHoleSizeUpThreshold", def.playerHoleSizeUpThreshold, 1, 1e7f);
-  g.sizeTestLevel = r.Int("sizeTestLevel", def.sizeTestLevel, -1, 1000);
-  g.isFuelBased = r.Bool("isFuelBased", def.isFuelBased);
-  g.time = r.Float("time", def.time, 1, 3600);
-  g.timerPowerupValue = r.Int("timerPowerupValue", def.timerPowerupValue, 0, 600);
-  g.speedPowerupValue = r.Float("speedPowerupValue", def.speedPowerupValue, 0.1f, 10);
-  g.level0_reward = r.Int("level0_reward", def.level0_reward, 0, 1000000);
-  g.level0_multiplier = r.Float("level0_multiplier", def.level0_multiplier, 0, 100);
-  g.rewardsList_v11 = NumberList<int>(r, "rewardsList_v11", {}, 0, 100000000);
-  g.rewardsList_v12 = NumberList<int>(r, "rewardsList_v12", {}, 0, 100000000);
-  g.rewardsList =
-      r.Has("rewardsList") ? NumberList<int>(r, "rewardsList", {}, 0, 100000000) : g.rewardsList_v11;
-  // Share of the level's power, in hundredths; above 100 no level could be won.
-  g.powerRequiredList = NumberList<int>(r, "powerRequiredList", {}, 0, 100);
-  g.bonusLevelHoleSizeLevels =
-      NumberList<int>(r, "bonusLevelHoleSizeLevels", def.bonusLevelHoleSizeLevels, 0, 1000);
-  if (g.bonusLevelHoleSizeLevels.empty()) {
-    r.ReportField("bonusLevelHoleSizeLevels", "is empty");
-    g.bonusLevelHoleSizeLevels = def.bonusLevelHoleSizeLevels;
-  }
-  g.combo_minAttemptsRequired = r.Int("combo_minAttemptsRequired", def.combo_minAttemptsRequired, 0, 1000);
-  g.combo_minLevelRequired = r.Int("combo_minLevelRequired", def.combo_minLevelRequired, 0, 100000);
-  g.weaponWiseDamageSize =
-      r.Int("weaponWiseDamageSize", kWeaponTypeCount, kWeaponTypeCount, kWeaponTypeCount);
-
-  PadTable(g.rewardsList_v11, levelCount, 50, source, "rewardsList_v11");
-  PadTable(g.rewardsList_v12, levelCount, 50, source, "rewardsList_v12");
-  PadTable(g.rewardsList, levelCount, 50, source, "rewardsList");
-  PadTable(g.powerRequiredList, levelCount, 60, source, "powerRequiredList");
-
-  g.weaponData.clear();
-  for (const auto& e : r.Array("weaponData")) {
-    if (!e.IsObject()) {
-      ReportSkippedEntry(e, "should be an object with a \"type\" and a \"weaponPrefab\"");
-      continue;
-    }
-    const std::string typeName = e.String("type", "");
-    const auto type = WeaponTypeFromName(typeName);
-    if (!type) {
-      ReportSkipped(e, "type", fmt::format("is \"{}\", not one of {}", typeName, WeaponNameList()));
-      continue;
-    }
-    std::string prefab = e.String("weaponPrefab", "");
-    if (prefab.empty()) {
-      ReportSkipped(e, "weaponPrefab", "is missing or empty");
-      continue;
-    }
-    g.weaponData.push_back({*type, std::move(prefab)});
-  }
-  // Every kind a pattern may place needs a template, or its spawners would make nothing.
-  for (const auto& kind : kWeaponKinds) {
-    if (!g.FetchWeaponByType(kind.type).empty()) continue;
-    std::string prefab = "Weapon_" + std::string(kind.name);
-    if (doc)
-      engine::LogWarning("{}: field 'weaponData' has no entry for {}; using \"{}\"", source, kind.name,
-                         prefab);
-    g.weaponData.push_back({kind.type, std::move(prefab)});
-  }
-}
-
-void LoadLevelManager(LevelManagerTuning& l, bool& loaded) {
-  constexpr std::string_view kPath = "scene/LevelManager";
-  const std::string source = SourceName(kPath);
-  const auto doc = engine::Resources::LoadJson(kPath);
-  if (!doc) {
-    engine::LogError("Tuning table \"{}\" is unavailable; using the built-in values", kPath);
-    loaded = false;
-  }
-  const JsonReader r(doc.get(), source);
-  const LevelManagerTuning def;
-  l.maxLevel = r.Int("maxLevel", def.maxLevel, 1, 10000);
-  l.eolSectionData = NumberList<int>(r, "eolSectionData", {}, 1, 100);
-  PadTable(l.eolSectionData, static_cast<size_t>(l.maxLevel), 3, source, "eolSectionData");
-  l.groundMaterials.clear();
-  for (const auto& m : r.Array("groundMaterials")) {
-    if (!m.IsObject()) {
-      ReportSkippedEntry(m, "should be an object with a \"color\"");
-      continue;
-    }
-    l.groundMaterials.push_back(m.Color("color", Color::FromHex(0x8FD16A)));
-  }
-  if (l.groundMaterials.empty()) {
-    if (doc) r.ReportField("groundMaterials", "holds no material; using one green ground");
-    l.groundMaterials.push_back(Color::FromHex(0x8FD16A));
-  }
-  l.testLevel = r.Int("testLevel", def.testLevel, 0, 100000);
-  l.shouldTestLevels = r.Bool("shouldTestLevels", def.shouldTestLevels);
-}
-
-void LoadPlayerController(PlayerControllerTuning& p, bool& loaded) {
-  constexpr std::string_view kPath = "scene/PlayerController";
-  const std::string source = SourceName(kPath);
-  const auto doc = engine::Resources::LoadJson(kPath);
-  if (!doc) {
-    engine::LogError("Tuning table \"{}\" is unavailable; using the built-in values", kPath);
-    loaded = false;
-  }
-  const JsonReader r(doc.get(), source);
-  const PlayerControllerTuning def;
-  p.speed = r.Float("speed", def.speed, 0.01f, 1000);
-  p.scale = r.Float("scale", def.scale, 0.001f, 100);
-  p.collMulFactor = r.Float("collMulFactor", def.collMulFactor, 0, 10000);
-  p.victimLayers = NumberList<int>(r, "victimLayers", def.victimLayers, 0, 31);
-  for (int layer : p.victimLayers) {
-    if (!IsLevelObjectLayer(layer)) {
-      r.ReportField("victimLayers",
-                    fmt::format("holds {}; the hole takes only layers 6, 9, 11 and 12", layer));
-      p.victimLayers = def.victimLayers;
-      break;
-    }
-  }
-  p.skins.clear();
-  for (const auto& s : r.Array("skins")) {
-    if (!s.IsObject()) {
-      ReportSkippedEntry(s, "should be an object with a \"name\"");
-      continue;
-    }
-    std::string name = s.String("name", "");
-    if (name.empty() || name.find('/') != std::string::npos) {
-      ReportSkipped(s, "name", fmt::format("is \"{}\", not a plain skin name", name));
-      continue;
-    }
-    p.skins.push_back({std::move(name), OptionalColor(s, "holeMat", Color{0, 0, 0, 1})});
-  }
-  if (p.skins.empty()) {
-    if (doc) r.ReportField("skins", "holds no skin; the hole wears \"Default\"");
-    p.skins.push_back({"Default", Color{0, 0, 0, 1}});
-  }
-}
-
-}  // namespace
-
-SceneTuning LoadSceneTuning() {
-  SceneTuning tuning;
-  tuning.loaded = true;
-  LoadLevelManager(tuning.levelManager, tuning.loaded);
-  LoadGameManager(tuning.gameManager, static_cast<size_t>(tuning.levelManager.maxLevel), tuning.loaded);
-  LoadPlayerController(tuning.playerController, tuning.loaded);
-  return tuning;
 }
 
 }  // namespace pitmaw

@@ -20,6 +20,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/hole/LevelData.h"
+#include "game/hole/PatternFile.h"
 
 namespace engine {
 class Camera;
@@ -28,22 +29,6 @@ class Text;
 }  // namespace engine
 
 namespace pitmaw {
-
-// Where a placed entry goes in a pattern file.
-enum class PatternSection { Weapons, Objects, Keys };
-
-struct PatternAddition {
-  PatternSection section = PatternSection::Objects;
-  std::string entry;  // one JSON object on one line, e.g. { "template": "Crate", "position": [1, 0, 2] }
-};
-
-// `text` (a pattern file, comments allowed) with the additions appended to their arrays of
-// "template"; a missing array is added. Every other byte is kept. None when the text is not a
-// pattern (no "template" object) or is malformed.
-[[nodiscard]] std::optional<std::string> AppendToPatternText(std::string_view text,
-                                                             const std::vector<PatternAddition>& additions);
-// The text of a new, empty pattern file for index n.
-[[nodiscard]] std::string EmptyPatternText(int n);
 
 class LevelEditor final : public engine::Component {
  public:
