@@ -50,8 +50,8 @@ RoutineScheduler::RoutineScheduler() {
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
-// The per-resume path, inlined into the walks.
-[[gnu::always_inline]] inline void RoutineScheduler::Run(uint32_t task, std::coroutine_handle<> leaf) {
+// Runs a routine that may be nested inside another one's resume (Start from a routine).
+void RoutineScheduler::Run(uint32_t task, std::coroutine_handle<> leaf) {
   _hot[task].executing = true;
   leaf.resume();
   if ((_continuation || _rootFinished) && Settle(task)) [[unlikely]]
@@ -61,6 +61,28 @@ RoutineScheduler::~RoutineScheduler() { StopAll(); }
   hot.executing = false;
   if (hot.liveGeneration == 0) [[unlikely]]
     Release(task);  // stopped while it ran
+}
+
+// The per-resume path of the walks, inlined into them. Phases do not nest, so the routine is
+// the outermost on the stack and _walkTask alone marks it as running.
+[[gnu::always_inline]] inline void RoutineScheduler::RunFromWalk(uint32_t task, std::coroutine_handle<> leaf) {
+  if (_walkTask != kNone) [[unlikely]] {  // a phase called from inside a routine (asserted against)
+    Run(task, leaf);
+    return;
+  }
+  _walkTask = task;
+  leaf.resume();
+  if (_attention) [[unlikely]] {
+    _attention = false;
+    AfterRun(task);  // still marked as running: continuations resume in it
+  }
+  _walkTask = kNone;
+}
+
+// What Run does after a resume, for a walk's resume that raised _attention.
+void RoutineScheduler::AfterRun(uint32_t task) {
+  if ((_continuation || _rootFinished) && Settle(task)) return;
+  if (_hot[task].liveGeneration == 0) Release(task);  // stopped while it ran
 }
 
 // After a resume that ended a routine of the task: a child that ends leaves its parent in
@@ -182,25 +204,30 @@ void RoutineScheduler::Walk(WaitList<Entry>& list, IsDue&& isDue) {
 }
 
 [[gnu::always_inline]] inline void RoutineScheduler::Resume(const Wait& wait) {
+  // Most routines belong to a component, so the owner check is the straight path.
   const ObjectId owner = _hot[wait.task].owner;
-  if (owner && !Object::IsAlive(owner)) [[unlikely]] {
-    StopTask(wait.task);
-    return;
+  if (owner) [[likely]] {
+    if (!Object::IsAlive(owner)) [[unlikely]] {
+      StopTask(wait.task);
+      return;
+    }
   }
-  Run(wait.task, wait.leaf);
+  RunFromWalk(wait.task, wait.leaf);
 }
 
 void RoutineScheduler::MarkFailed(uint32_t task) {
   if (_tasks[task].state != TaskState::Running) return;
   _tasks[task].state = TaskState::Stopping;  // released once it is back in Run
   _hot[task].liveGeneration = 0;
+  _attention = true;
 }
 
 void RoutineScheduler::StopTask(uint32_t task) {
   if (_tasks[task].state != TaskState::Running) return;
-  if (_hot[task].executing) {
+  if (Executing(task)) {
     _tasks[task].state = TaskState::Stopping;  // released when it next suspends, in Run
     _hot[task].liveGeneration = 0;
+    _attention = true;
     return;
   }
   Release(task);

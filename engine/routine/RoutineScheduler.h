@@ -155,8 +155,14 @@ class RoutineScheduler {
   }
   [[nodiscard]] bool IsStopping(uint32_t task) const { return _tasks[task].state != TaskState::Running; }
   // Only the innermost running task can end or hand over, and Run reads both right after.
-  void MarkFinished(uint32_t /*task*/) { _rootFinished = true; }
-  void SetContinuation(uint32_t /*task*/, std::coroutine_handle<> next) { _continuation = next; }
+  void MarkFinished(uint32_t /*task*/) {
+    _rootFinished = true;
+    _attention = true;
+  }
+  void SetContinuation(uint32_t /*task*/, std::coroutine_handle<> next) {
+    _continuation = next;
+    _attention = true;
+  }
   void MarkFailed(uint32_t task);
 
   template <class Entry>
@@ -165,6 +171,10 @@ class RoutineScheduler {
   void Walk(WaitList<Entry>& list, IsDue&& isDue);
   void Resume(const Wait& wait);
   void Run(uint32_t task, std::coroutine_handle<> leaf);
+  void RunFromWalk(uint32_t task, std::coroutine_handle<> leaf);
+  void AfterRun(uint32_t task);
+  // On the call stack right now: cannot be destroyed until it suspends.
+  [[nodiscard]] bool Executing(uint32_t task) const { return _hot[task].executing || task == _walkTask; }
   [[nodiscard]] bool Settle(uint32_t task);
   void StopTask(uint32_t task);
   void Release(uint32_t task);
@@ -176,7 +186,7 @@ class RoutineScheduler {
   struct TaskHot {
     ObjectId owner;
     uint32_t liveGeneration = 0;  // the task's generation while it runs, 0 otherwise
-    bool executing = false;       // on the call stack right now: cannot be destroyed until it suspends
+    bool executing = false;       // on the call stack, nested in another resume (see _walkTask)
   };
 
   std::vector<Task> _tasks;
@@ -187,6 +197,12 @@ class RoutineScheduler {
   // suspension), and whether the innermost running task's root just ended.
   std::coroutine_handle<> _continuation;
   bool _rootFinished = false;
+  // The task a walk is resuming: the outermost routine on the stack, so it needs no flag of its
+  // own (routines it starts run nested and use TaskHot::executing).
+  uint32_t _walkTask = kNone;
+  // Set by whatever Run must look at after a resume (an ending, a hand-over, a stop of a running
+  // task, a failure); a walk's resume checks only this in the common case.
+  bool _attention = false;
   size_t _running = 0;
   bool _inPhase = false;
   WaitList<Wait> _nextFrame, _endOfFrame, _fixedStep;

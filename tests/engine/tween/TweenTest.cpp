@@ -401,3 +401,49 @@ TEST_F(TweenTest, MisuseIsLoggedAndIgnored) {
 }
 
 }  // namespace
+
+// Running float tweens are stepped from a compact copy; everything that changes or reads a
+// running tween must see (and leave) the same state as the slow path would.
+TEST_F(TweenTest, ChangesToARunningTweenTakeEffectAtOnce) {
+  float v = 0;
+  Tween& t = FloatTo(v, 1, 1.0f).SetEase(Ease::Linear);
+  TweenHandle h = t;
+  Run(0.5f, 0.25f);
+  EXPECT_NEAR(v, 0.5f, 1e-6f);
+  EXPECT_NEAR(h.Elapsed(), 0.5f, 1e-6f);
+  h.Get()->SetEase(Ease::InQuad);
+  Tweens::Update(0.25f, 0.25f);
+  EXPECT_NEAR(v, 0.75f * 0.75f, 1e-6f);
+  h.Get()->SetLoops(2, LoopType::Yoyo);
+  Tweens::Update(0.5f, 0.5f);  // through the end of loop 1 and a quarter back
+  EXPECT_TRUE(h.IsActive());
+  EXPECT_NEAR(v, 0.75f * 0.75f, 1e-5f);
+  Box box;
+  h.Get()->SetTarget(box);
+  Tweens::Kill(box);
+  EXPECT_FALSE(h.IsActive());
+}
+
+TEST_F(TweenTest, ASetterMayPauseOrKillItsOwnTweenAndKeepItsOwnState) {
+  TweenHandle self;
+  int calls = 0;
+  float last = 0;
+  self = Tweens::To([] { return 0.0f; },
+                    [&, count = 0](float x) mutable {
+                      ++count;
+                      calls = count;  // state of the callable itself survives between calls
+                      last = x;
+                      if (count == 2) self.Pause();
+                      if (count == 3) self.Kill();
+                    },
+                    1.0f, 1.0f)
+             .SetEase(Ease::Linear);
+  Run(0.3f, 0.1f);
+  EXPECT_EQ(calls, 2);  // paused inside its second call
+  EXPECT_NEAR(self.Elapsed(), 0.2f, 1e-6f);
+  self.Play();
+  Run(0.3f, 0.1f);
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(self.IsActive());
+  EXPECT_NEAR(last, 0.3f, 1e-6f);
+}
