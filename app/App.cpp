@@ -16,17 +16,24 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/NetworkReachability.h"
 #include "engine/services/Publisher.h"
 #include "engine/services/RemoteValues.h"
+#include "engine/services/RewardedVideoService.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
+#include "app/Bot.h"
+#include "app/Script.h"
+#include "game/hole/LevelEditor.h"
 #include "game/scene/Scenes.h"
 
 namespace pitmaw::app {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr int kExitBadInput = 2;   // a script, or an option value, that cannot be used
+constexpr int kExitBotFailed = 3;  // the bot could not play its attempts
 
 uint32_t SeedFromClock() {
   return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -44,7 +51,28 @@ std::unique_ptr<engine::gl::Window> OpenWindow(const Options& options) {
 }  // namespace
 
 int Run(const Options& options) {
-  engine::Random::InitState(options.seed.value_or(SeedFromClock()));
+  const uint32_t seed = options.seed.value_or(SeedFromClock());
+  engine::Random::InitState(seed);
+
+  std::optional<Script> script;
+  if (!options.script.empty()) {
+    std::string error;
+    script = Script::Load(options.script, error);
+    if (!script) {
+      engine::LogError("{}", error);
+      return kExitBadInput;
+    }
+  }
+  auto& videos = engine::RewardedVideoService::Instance();
+  if (!options.ads.empty()) {
+    const auto settings = engine::ParseRewardedVideoSettings(options.ads);
+    if (!settings) {
+      engine::LogError("--ads {}: expected always, never, delay:SECONDS or highvalue (comma-separated)", options.ads);
+      return kExitBadInput;
+    }
+    videos.Configure(*settings);
+  }
+  if (options.offline) engine::NetworkReachability::Override(engine::Reachability::NotReachable);
 
   const auto saveDir = options.saveDir.empty() ? engine::Storage::DefaultSaveDir() : options.saveDir;
   engine::Storage::Open(saveDir);
@@ -63,6 +91,7 @@ int Run(const Options& options) {
     engine::LogError("--screenshot needs a window; nothing will be written to {}", options.screenshot.string());
 
   int64_t frames = 0;
+  int exitCode = 0;
   {
     engine::Engine engine;
     engine::PhysicsWorld physics;
@@ -74,13 +103,28 @@ int Run(const Options& options) {
     engine.AddSystem(ui);
     engine.AddSystem(render);
     engine.AddSystem(*audio);
+    engine.AddSystem(videos);
+    std::optional<Bot> bot;
+    if (options.bot) {
+      bot.emplace(seed, options.attempts);
+      engine.AddSystem(*bot);
+    }
+    if (script) engine.AddSystem(*script);
     engine::Sprites::LoadDefault();
 
     RegisterScenes();
-    engine::SceneManager::Get().LoadScene(0);
+    if (options.levelEditor)
+      RunLevelEditor(*options.levelEditor);
+    else
+      engine::SceneManager::Get().LoadScene(0);
 
     bool screenshotTaken = options.screenshot.empty() || headless;
-    while (!engine.quitRequested() && (!options.frames || frames < *options.frames)) {
+    auto running = [&] {
+      if (engine.quitRequested() || (options.frames && frames >= *options.frames)) return false;
+      if (bot && bot->done()) return false;
+      return !(script && script->quitRequested());
+    };
+    while (running()) {
       if (window) window->SetTargetFrameRate(engine::Application::targetFrameRate);
       // Headless runs use a fixed frame so a run never depends on the wall clock.
       const double delta = window ? window->PaceFrame() : kHeadlessFrame;
@@ -93,6 +137,16 @@ int Run(const Options& options) {
       ++frames;
     }
     engine.Quit();
+    if (bot) {
+      if (bot->failed()) {
+        std::fprintf(stderr, "pitmaw: bot failed: %s\n", bot->error().c_str());
+        exitCode = kExitBotFailed;
+      } else if (options.attempts && static_cast<int>(bot->results().size()) < *options.attempts) {
+        std::fprintf(stderr, "pitmaw: bot played %zu of %d attempts before the run ended\n", bot->results().size(),
+                     *options.attempts);
+        exitCode = kExitBotFailed;
+      }
+    }
 
     const auto& scene = engine::SceneManager::Get().activeScene();
     std::printf("pitmaw: %lld frames, %.2f s of game time, %s, scene '%s' with %zu objects, "
@@ -100,13 +154,15 @@ int Run(const Options& options) {
                 static_cast<long long>(frames), engine::Time::time(), headless ? "headless" : "window",
                 scene.name().c_str(), scene.objectCount(), engine::LoggedCount(spdlog::level::warn),
                 engine::LoggedCount(spdlog::level::err), engine::Storage::SaveDir().c_str());
-    for (engine::FrameSystem* s : std::initializer_list<engine::FrameSystem*>{&physics, &ui, &render, audio.get()})
+    for (engine::FrameSystem* s : std::initializer_list<engine::FrameSystem*>{&physics, &ui, &render, audio.get(), &videos})
       engine.RemoveSystem(*s);
+    if (bot) engine.RemoveSystem(*bot);
+    if (script) engine.RemoveSystem(*script);
     if (window) engine.RemoveSystem(*window);
   }
   engine::Publisher::Shutdown();
   engine::Storage::Close();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace pitmaw::app

@@ -15,6 +15,12 @@ struct Options {
   std::optional<uint32_t> seed;
   std::filesystem::path screenshot;        // write the frame shown at `screenshotAt` seconds
   double screenshotAt = 0;
+  bool bot = false;                        // the game plays itself
+  std::optional<int> attempts;             // stop after this many attempts (one summary line each)
+  std::filesystem::path script;            // timed input (see Script.h for the format)
+  std::optional<int> levelEditor;          // edit level pattern N instead of playing
+  std::string ads;                         // simulated rewarded videos: always, never, delay:N, highvalue
+  bool offline = false;                    // the network reads as not reachable
 };
 
 }  // namespace pitmaw::app

@@ -16,6 +16,15 @@ int main(int argc, char** argv) {
   auto* shot = cli.add_option("--screenshot", options.screenshot, "Write the frame shown at --at seconds to this PNG");
   cli.add_option("--at", options.screenshotAt, "Seconds into the run for --screenshot")->needs(shot)
       ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--bot", options.bot, "Play by itself: steer to the weapons, take a revive half of the time");
+  cli.add_option("--attempts", options.attempts, "Stop after N attempts, one summary line each (with --bot)")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--script", options.script, "Feed timed taps, drags, joystick input and keys from FILE")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--level-editor", options.levelEditor, "Edit level pattern N instead of playing")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--ads", options.ads, "Simulated rewarded videos: always, never, delay:SECONDS, highvalue (comma-separated)");
+  cli.add_flag("--offline", options.offline, "Run as if the device had no internet connection");
   CLI11_PARSE(cli, argc, argv);
   return pitmaw::app::Run(options);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "game/foundation/ABTest.h"
+#include "game/scene/GameScene.h"
 #include "game/session/BootGame.h"
 
 namespace pitmaw {
@@ -21,6 +22,7 @@ void BuildEmpty(engine::Scene&) {}
 void RegisterScenes() {
   auto& scenes = engine::SceneManager::Get();
   scenes.Register("BootGame", BuildBoot);
+  scenes.Register(std::string(kGameSceneName), BuildGameScene);
   scenes.Register("Empty", BuildEmpty);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/RewardedVideoService.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
@@ -691,6 +692,41 @@ void GameManager::AddTestMoney(int value) {
 
 void GameManager::UpgradePower() {
   if (pc && powerUpgrade) pc->powerPercentModifier = powerUpgrade->GetValue();
+}
+
+void GameManager::UpgradeTimer() {
+  if (!timerUpgrade) return;
+  const float added = timerUpgrade->GetValue() - timerUpgrade->GetLevelValue(timerUpgrade->GetLevel() - 2);
+  time = _tempTime = _totalTime = _totalTime + added;
+  ShowTimerTexts(time);
+  if (isFuelBased && fuelSlider) fuelSlider->SetValue(time);
+  if (timerTransform) {
+    engine::Transform& timer = *timerTransform;
+    engine::Sequence& pulse = engine::Tweens::Sequence();
+    pulse.Append(engine::DOScale(timer, 1.1f, 0.1f).SetEase(engine::Ease::Linear));
+    pulse.Append(engine::DOScale(timer, 1.0f, 0.1f).SetEase(engine::Ease::Linear));
+  }
+  if (timerUpgradeText) {
+    // A copy of the label floats up and fades, so quick purchases each show their own gain.
+    engine::GameObject& copy = engine::CreateUIObject("TimerUpgradeText", timerUpgradeText->transform().parent());
+    auto* rect = copy.rectTransform();
+    const engine::RectTransform& from = timerUpgradeText->rectTransform();
+    rect->SetAnchors(from.anchorMin(), from.anchorMax());
+    rect->SetPivot(from.pivot());
+    rect->SetSizeDelta(from.sizeDelta());
+    rect->SetAnchoredPosition(from.anchoredPosition());
+    auto& text = copy.AddComponent<engine::Text>();
+    text.fontSize = timerUpgradeText->fontSize;
+    text.color = timerUpgradeText->color;
+    text.alignment = timerUpgradeText->alignment;
+    text.outlineWidth = timerUpgradeText->outlineWidth;
+    text.outlineColor = timerUpgradeText->outlineColor;
+    text.raycastTarget = false;
+    text.SetText(fmt::format("+{}{}", static_cast<int>(added), isFuelBased ? "" : "s"));
+    engine::DOAnchorPosY(*rect, from.anchoredPosition().y + 90, 0.8f).SetEase(engine::Ease::OutQuad);
+    engine::DOFade(text, 0, 0.8f).SetEase(engine::Ease::InQuad);
+    engine::Destroy(copy, 0.8f);
+  }
 }
 
 void GameManager::UpdateTimerPerk(float perkValue) {

@@ -332,6 +332,8 @@ class GameManager final : public engine::Component {
 
   // Permanent boosts of the hole (upgrades and skin perks).
   void UpgradePower();
+  // The timer upgrade's callback: the time the purchase added joins the countdown at once.
+  void UpgradeTimer();
   void UpdateTimerPerk(float perkValue);
   void UpdateSpeedPerk(float perkValue);
   // Gives every weapon of that level in the level the chosen skin.

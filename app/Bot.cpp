@@ -1,0 +1,318 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Joystick.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/economy/IncrementalUpgrade.h"
+#include "game/hole/LevelData.h"
+#include "game/hole/LevelManager.h"
+#include "game/hole/PlayerController.h"
+#include "game/hole/Templates.h"
+#include "game/run/Weapon.h"
+#include "game/session/GameManager.h"
+#include "game/session/SceneLoadingController.h"
+#include "game/ui/ButtonAnimator.h"
+
+namespace pitmaw::app {
+
+namespace {
+
+using engine::Input;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr double kHomePause = 0.6;      // seconds on the home screen before the first action
+constexpr double kActionGap = 0.45;     // seconds between two taps on the home screen
+constexpr int kMaxUpgradesPerAttempt = 2;
+constexpr double kChoiceInterval = 0.25;  // seconds between two target choices
+constexpr double kGiveUpSeconds = 6;      // on one target before trying another
+constexpr double kSkipSeconds = 12;       // how long a target given up on is left alone
+constexpr float kStickReach = 0.9f;       // of the base radius at full speed
+
+uint64_t Key(const engine::Object& o) {
+  const engine::ObjectId id = o.Id();
+  return (static_cast<uint64_t>(id.generation) << 32) | id.index;
+}
+
+const char* KindOf(const GameManager& gm) {
+  if (gm.isLevel0) return "level0";
+  if (gm.isBonusLevel) return "bonus";
+  if (gm.isBossLevel) return "boss";
+  return "normal";
+}
+
+int64_t Balance(const GameManager& gm) {
+  return gm.coinManager ? gm.coinManager->GetTotalCurrencyOwned() + gm.coinManager->GetCurrencyInFlight() : 0;
+}
+
+bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+
+}  // namespace
+
+Bot::Bot(uint32_t seed, std::optional<int> attempts) : _rng(seed), _limit(attempts) {}
+
+std::string Bot::Format(const AttemptResult& r) {
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level, r.kind,
+                     r.power, r.required, r.win ? "win" : "loss", r.coins, r.seconds);
+}
+
+void Bot::Fail(std::string message) {
+  if (!_error.empty()) return;
+  _error = std::move(message);
+  engine::LogError("Bot: {}", _error);
+  _done = true;
+}
+
+void Bot::PollInput() {
+  if (_done) return;
+  const double now = engine::Time::unscaledTime();
+  if (_releaseNext) {
+    Input::PointerReleased(0, _tapPoint);
+    _releaseNext = false;
+  }
+
+  GameManager* gm = GameManager::gm;
+  if (_open && (!_gm || gm != _gm.Get())) {
+    Fail(fmt::format("attempt {} ended without a scene reload", _current.attempt));
+    return;
+  }
+  if (!gm) {
+    if (_results.empty() && !_open && now > kFirstSceneLimit) Fail("the game scene did not start");
+    return;
+  }
+  if (!_open && !SceneLoadingController::IsLoading() && gm->canStartGameplay) {
+    _open = true;
+    _gm = gm;
+    _start = now;
+    _coinsAtStart = Balance(*gm);
+    _current = {};
+    _current.attempt = static_cast<int>(_results.size()) + 1;
+    _reviveDecided = false;
+    _upgradesBought = 0;
+    _homeSince = now;
+    _nextAction = now + kHomePause;
+    _target.Reset();
+    _skipUntil.clear();
+    _skill = std::uniform_real_distribution<float>(0.25f, 1.0f)(_rng);
+    _distracted = false;
+    _nextStretch = 0;
+  }
+  if (!_open) return;
+
+  Track(*gm, now);
+  if (SceneLoadingController::IsLoading()) {
+    Finish(*gm, now);
+    return;
+  }
+  if (now - _start > kAttemptLimit) {
+    Fail(fmt::format("attempt {} (level {}) did not end within {:.0f} s", _current.attempt, _current.level, kAttemptLimit));
+    return;
+  }
+  if (!gm->started) Home(*gm, now);
+  else if (!gm->gameOver) Steer(*gm, now);
+  else Revive(*gm, now);
+}
+
+void Bot::Track(GameManager& gm, double now) {
+  // The level and its kind as the attempt started (the level number moves on at a win).
+  if (!gm.started) {
+    _current.level = gm.CurrentLevel();
+    _current.kind = KindOf(gm);
+  }
+  _current.power = gm.TotalPower();
+  _current.required = gm.powerRequiredForThisLevel;
+  _current.seconds = now - _start;
+  // A bonus level has no pass mark: finishing it is its win.
+  _current.win = gm.isBonusLevel ? gm.isGameplayDone : (gm.isRoundDone && gm.isWin);
+  _current.coins = Balance(gm) - _coinsAtStart;
+}
+
+void Bot::Finish(GameManager& gm, double now) {
+  Track(gm, now);
+  Release();
+  _open = false;
+  _gm.Reset();
+  _results.push_back(_current);
+  std::printf("%s\n", Format(_current).c_str());
+  std::fflush(stdout);
+  if (_limit && static_cast<int>(_results.size()) >= *_limit) _done = true;
+}
+
+void Bot::Home(GameManager& gm, double now) {
+  if (now < _nextAction) return;
+  _nextAction = now + kActionGap;
+  // The level 0 welcome card: OK first.
+  if (gm._firstTutorialCanvas && Shown(&gm._firstTutorialCanvas->gameObject()) && gm._firstTutorialCanvas->alpha > 0.99f) {
+    if (engine::Scene* scene = &engine::SceneManager::Get().activeScene())
+      if (TapObject(scene->Find("FirstTutorialOkButton"))) return;
+  }
+  if (gm._firstTutorialCanvas && Shown(&gm._firstTutorialCanvas->gameObject())) return;  // still fading out
+
+  // The cheapest upgrade the coins pay for.
+  if (_upgradesBought < kMaxUpgradesPerAttempt && Shown(gm.upgradePanel) && gm.coinManager) {
+    IncrementalUpgrade* best = nullptr;
+    for (IncrementalUpgrade* track : {gm.sizeUpgrade, gm.powerUpgrade, gm.timerUpgrade}) {
+      if (!track || track->IsMaxLevel() || !track->buttonAnimator || !track->buttonAnimator->canBeClicked) continue;
+      if (track->GetCost() > static_cast<float>(gm.coinManager->GetTotalCurrencyOwned())) continue;
+      if (!best || track->GetCost() < best->GetCost()) best = track;
+    }
+    if (best && TapObject(&best->gameObject())) {
+      ++_upgradesBought;
+      return;
+    }
+  }
+
+  // Start: a press on open ground starts play and takes the joystick at once.
+  const Vector2 screen = Input::screenSize();
+  _anchor = {screen.x * 0.5f, screen.y * 0.36f};
+  Input::PointerMoved(_anchor);
+  Input::PointerPressed(0, _anchor);
+  _pressed = true;
+}
+
+std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
+  if (!gm.pc || !gm.levelManager) return std::nullopt;
+  const Vector3 hole = gm.pc->transform().position();
+  const float opening = PlayerController::OpeningDiameter(gm.pc->CurrentVisualScale());
+  Weapon* best = nullptr;
+  Weapon* nearestAny = nullptr;
+  float bestDistance = 1e9f, anyDistance = 1e9f;
+  for (const auto& ref : gm.levelManager->weapons) {
+    Weapon* w = ref.Get();
+    if (!w || !w->gameObject().activeInHierarchy()) continue;
+    if (auto it = _skipUntil.find(Key(*w)); it != _skipUntil.end() && it->second > now) continue;
+    const Vector3 p = w->transform().position();
+    if (p.y < -0.2f) continue;  // already falling in
+    const float d = glm::length(Vector2(p.x - hole.x, p.z - hole.z));
+    if (d < anyDistance) {
+      anyDistance = d;
+      nearestAny = w;
+    }
+    if (FootprintOf(*w) <= opening && d < bestDistance) {
+      bestDistance = d;
+      best = w;
+    }
+  }
+  Weapon* chosen = best ? best : nearestAny;
+  if (chosen != _target.Get()) {
+    _target = chosen;
+    _targetSince = now;
+  } else if (chosen && now - _targetSince > kGiveUpSeconds) {
+    _skipUntil[Key(*chosen)] = now + kSkipSeconds;
+    _target.Reset();
+  }
+  if (Weapon* t = _target.Get()) return t->transform().position();
+  return std::nullopt;
+}
+
+float Bot::FootprintOf(const Weapon& weapon) {
+  const std::string& name = weapon.gameObject().name();
+  auto it = _footprints.find(name);
+  if (it != _footprints.end()) return it->second;
+  static const std::vector<std::string> names = DataTemplateNames();
+  float size = 0;
+  if (std::binary_search(names.begin(), names.end(), name)) {
+    const Vector2 half = LoadTemplate(name).FootprintHalfExtents();
+    size = 2 * std::max(half.x, half.y);
+  }
+  _footprints.emplace(name, size);
+  return size;
+}
+
+void Bot::Steer(GameManager& gm, double now) {
+  const Vector2 screen = Input::screenSize();
+  if (!_pressed) {
+    _anchor = {screen.x * 0.5f, screen.y * 0.36f};
+    Input::PointerMoved(_anchor);
+    Input::PointerPressed(0, _anchor);
+    _pressed = true;
+    return;
+  }
+  if (now >= _nextStretch) {
+    _nextStretch = now + kStretch;
+    _distracted = std::uniform_real_distribution<float>(0, 1)(_rng) > _skill;
+  }
+  if (now >= _nextChoice) {
+    _nextChoice = now + kChoiceInterval;
+    if (_distracted || !ChooseTarget(gm, now)) {
+      if (_distracted) _target.Reset();
+      // Nothing to aim at: roam between random points of the floor.
+      if (!gm.pc || glm::length(Vector2(_wander.x - gm.pc->transform().position().x,
+                                        _wander.z - gm.pc->transform().position().z)) < 1.0f) {
+        std::uniform_real_distribution<float> x(-kFloorWidth / 2 + 2, kFloorWidth / 2 - 2);
+        std::uniform_real_distribution<float> z(-kFloorLength / 2 + 2, kFloorLength / 2 - 2);
+        _wander = {x(_rng), 0, z(_rng)};
+      }
+    }
+  }
+  Vector3 goal = _wander;
+  if (Weapon* t = _target.Get()) goal = t->transform().position();
+  Vector2 direction{0, 0};
+  if (gm.pc) {
+    const Vector3 hole = gm.pc->transform().position();
+    const Vector2 d{goal.x - hole.x, goal.z - hole.z};
+    const float distance = glm::length(d);
+    if (distance > 0.08f) direction = d / distance * std::clamp(distance / 1.2f, 0.3f, 1.0f);
+  }
+  float radius = 80;
+  if (gm.floatingJoystick)
+    if (engine::RectTransform* base = gm.floatingJoystick->background.Get()) {
+      Vector2 min, max;
+      engine::ScreenRectOf(*base, min, max);
+      radius = std::max(10.0f, (max.x - min.x) * 0.5f);
+    }
+  Input::PointerMoved(_anchor + direction * radius * kStickReach);
+}
+
+void Bot::Revive(GameManager& gm, double) {
+  if (_pressed) Release();
+  if (!gm.isReviveActive || _reviveDecided) return;
+  if (!Shown(gm.reviveButton) || Shown(gm.reviveBlocker)) return;  // the popup is still opening
+  _reviveDecided = true;
+  const bool take = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+  if (take) {
+    TapObject(gm.reviveButton);
+    return;
+  }
+  TapObject(engine::SceneManager::Get().activeScene().Find("ReviveNoThanksButton"));
+}
+
+bool Bot::TapObject(const engine::GameObject* object) {
+  if (!Shown(object)) return false;
+  const engine::RectTransform* rect = object->rectTransform();
+  if (!rect) return false;
+  Vector2 min, max;
+  engine::ScreenRectOf(*rect, min, max);
+  Tap((min + max) * 0.5f);
+  return true;
+}
+
+void Bot::Tap(Vector2 screen) {
+  if (_pressed) Release();
+  Input::PointerMoved(screen);
+  Input::PointerPressed(0, screen);
+  _tapPoint = screen;
+  _releaseNext = true;
+}
+
+void Bot::Release() {
+  if (!_pressed) return;
+  const Vector2 at = Input::mousePosition();
+  Input::PointerReleased(0, at);
+  _pressed = false;
+}
+
+}  // namespace pitmaw::app

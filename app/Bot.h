@@ -1,0 +1,113 @@
+#pragma once
+// Plays the game by itself, through the same input a player gives: it taps the level 0 welcome
+// card away, buys the upgrades it can afford, taps to start, holds the joystick toward the
+// nearest weapon the hole can swallow (with a skill drawn per attempt, so some attempts fall
+// short), and answers a revive offer (takes it half of the time,
+// by its own generator seeded from --seed, and declines otherwise). It prints one line per
+// attempt when the attempt's reload begins:
+//   attempt 3: level 2 (boss) power 61.0/60 win, coins +75, 31.2 s
+// An attempt that does not end within kAttemptLimit seconds of game time is an error.
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/runtime/FrameSystem.h"
+
+namespace engine {
+class GameObject;
+class RectTransform;
+}  // namespace engine
+
+namespace pitmaw {
+class GameManager;
+class Weapon;
+}  // namespace pitmaw
+
+namespace pitmaw::app {
+
+class Bot final : public engine::FrameSystem {
+ public:
+  static constexpr double kAttemptLimit = 300;   // seconds of game time
+  static constexpr double kFirstSceneLimit = 30;  // seconds until the first attempt's home screen
+
+  struct AttemptResult {
+    int attempt = 0;
+    int level = 0;
+    std::string kind;  // level0, normal, bonus, boss
+    float power = 0;
+    int required = 0;
+    bool win = false;
+    int64_t coins = 0;
+    double seconds = 0;
+  };
+
+  Bot(uint32_t seed, std::optional<int> attempts);
+
+  // After the window (which feeds the real pointer) and before the interface reads it.
+  [[nodiscard]] int order() const override { return 10; }
+  void PollInput() override;
+
+  [[nodiscard]] bool done() const { return _done; }
+  [[nodiscard]] bool failed() const { return !_error.empty(); }
+  [[nodiscard]] const std::string& error() const { return _error; }
+  [[nodiscard]] const std::vector<AttemptResult>& results() const { return _results; }
+  // One line per attempt, as printed.
+  [[nodiscard]] static std::string Format(const AttemptResult& r);
+
+ private:
+  void Fail(std::string message);
+  void Track(GameManager& gm, double now);
+  void Finish(GameManager& gm, double now);
+  void Home(GameManager& gm, double now);
+  void Steer(GameManager& gm, double now);
+  void Revive(GameManager& gm, double now);
+  bool TapObject(const engine::GameObject* object);
+  void Tap(engine::Vector2 screen);
+  void Release();
+  [[nodiscard]] std::optional<engine::Vector3> ChooseTarget(GameManager& gm, double now);
+  [[nodiscard]] float FootprintOf(const Weapon& weapon);
+
+  std::mt19937 _rng;
+  std::optional<int> _limit;
+  std::vector<AttemptResult> _results;
+  std::string _error;
+  bool _done = false;
+
+  // The attempt being followed.
+  engine::Ref<GameManager> _gm;
+  bool _open = false;
+  double _start = 0;
+  int64_t _coinsAtStart = 0;
+  AttemptResult _current;
+  bool _reviveDecided = false;
+  int _upgradesBought = 0;
+  double _nextAction = 0;
+  double _homeSince = -1;
+
+  // The pointer.
+  bool _pressed = false;
+  bool _releaseNext = false;
+  engine::Vector2 _anchor{0, 0};
+  engine::Vector2 _tapPoint{0, 0};
+
+  // Steering.
+  engine::Ref<Weapon> _target;
+  double _targetSince = 0;
+  double _nextChoice = 0;
+  std::unordered_map<uint64_t, double> _skipUntil;  // weapons given up on, by object id, until then
+  std::unordered_map<std::string, float> _footprints;
+  engine::Vector3 _wander{0};
+  // A player is not perfect: each attempt gets a skill, and in every stretch of kStretch
+  // seconds the bot roams instead of hunting with the chance 1 - skill.
+  static constexpr double kStretch = 1.5;
+  float _skill = 1;
+  bool _distracted = false;
+  double _nextStretch = 0;
+};
+
+}  // namespace pitmaw::app

@@ -1,0 +1,69 @@
+#pragma once
+// Timed input from a text file (`--script FILE`), fed to the game as a player's finger and keys.
+// One command per line; '#' starts a comment; blank lines are skipped. Times are seconds of
+// real (unscaled) game time since the start; positions are reference pixels of the 1080 x 1920
+// portrait canvas, origin at the lower-left corner, y up, whatever the window's size.
+//
+//   TIME tap X Y                    press and release at (X, Y)
+//   TIME down X Y                   press at (X, Y) and hold
+//   TIME move X Y                   move the held (or hovering) pointer to (X, Y)
+//   TIME up [X Y]                   release (where the pointer is, or at X Y)
+//   TIME drag X1 Y1 X2 Y2 SECONDS   press at 1, move to 2 over SECONDS, release
+//   TIME joystick DX DY SECONDS     hold the joystick: press low in the middle of the screen and
+//                                   keep the finger at (DX, DY) x 130 units from there (DX, DY
+//                                   in -1 ... 1; 0 1 steers straight ahead), then release
+//   TIME key NAME [SECONDS]         hold a key (R, Space, X, Z, S, Escape, Return, Left, Right,
+//                                   Up, Down) for SECONDS (default one frame)
+//   TIME quit                       end the run
+//
+// A malformed line is reported with its number and the script is refused.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/runtime/FrameSystem.h"
+
+namespace pitmaw::app {
+
+class Script final : public engine::FrameSystem {
+ public:
+  static constexpr float kJoystickReach = 130;  // canvas units of a full joystick deflection
+  static inline const engine::Vector2 kJoystickPress{540, 620};
+
+  struct Event {
+    enum class Kind { Down, Up, Move, Glide, KeyDown, KeyUp, Quit };
+    Kind kind = Kind::Move;
+    double time = 0;
+    double until = 0;              // Glide: end time
+    engine::Vector2 from{0, 0};    // canvas units
+    engine::Vector2 to{0, 0};
+    bool hasPosition = true;       // Up without a position releases where the pointer is
+    engine::Key key = engine::Key::Unknown;
+  };
+
+  // Parses the text; on failure `error` names the line and what is wrong.
+  [[nodiscard]] static std::optional<Script> Parse(std::string_view text, std::string& error);
+  [[nodiscard]] static std::optional<Script> Load(const std::filesystem::path& file, std::string& error);
+
+  [[nodiscard]] int order() const override { return 10; }
+  void PollInput() override;
+
+  [[nodiscard]] bool quitRequested() const { return _quit; }
+  [[nodiscard]] bool finished() const { return _next >= _events.size() && _glides.empty(); }
+  [[nodiscard]] const std::vector<Event>& events() const { return _events; }
+
+  // Canvas units to window pixels for the current window (letterboxed like the interface).
+  [[nodiscard]] static engine::Vector2 CanvasToScreen(engine::Vector2 canvas);
+
+ private:
+  std::vector<Event> _events;  // in time order
+  size_t _next = 0;
+  std::vector<Event> _glides;  // moves under way
+  bool _quit = false;
+};
+
+}  // namespace pitmaw::app

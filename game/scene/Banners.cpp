@@ -1,0 +1,145 @@
+// Banners and popups of the game scene: the end-of-phase banner ("Well Done!", "Time's Up!",
+// "Out of fuel!"), the level 0 teaching (the welcome card, the marker over the hole and the
+// "drag to steer" hint), the level menu, the no-internet popup with its watcher, and the
+// transition screen that covers the two frames in which the level is set up.
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/hole/LevelMenuManager.h"
+#include "game/hole/PlayerController.h"
+#include "game/scene/FollowWorldPoint.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SceneWidgets.h"
+#include "game/session/ConnectivityManager.h"
+#include "game/session/GameManager.h"
+#include "game/ui/ButtonAnimator.h"
+
+namespace pitmaw {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+namespace palette = scene::palette;
+
+void SetLayerRecursive(GameObject& go, int layer) {
+  go.SetLayer(layer);
+  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
+}
+
+void BuildTutorial(GameSceneParts& parts) {
+  GameManager& gm = *parts.gm;
+  GameManager* manager = &gm;
+
+  // The welcome card. The whole card is on the "UpgradeButton" layer, so reading it and
+  // pressing OK never starts play.
+  GameObject& first = scene::FullNode(*parts.overlayCanvas, "FirstTutorialCanvas");
+  gm._firstTutorialCanvas = &first.AddComponent<engine::CanvasGroup>();
+  scene::AddImage(first, "", palette::kShade, /*raycast*/ true);
+  GameObject& card = scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {920, 900}});
+  scene::AddImage(card, "panel", palette::kPanel.WithAlpha(1));
+  scene::Label(card.transform(), "Title", "Welcome!", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 140}},
+               {.size = 120, .color = palette::kYellow, .outline = 0.3f});
+  scene::Label(card.transform(), "Body", "You are the hole.\nSwallow every weapon\non the ground!",
+               {{0.5f, 1}, {0.5f, 1}, {0, -210}, {860, 300}}, {.size = 64});
+  const char* icons[] = {"Bullet", "Grenade", "Shuriken", "Nuke"};
+  for (int i = 0; i < 4; ++i)
+    scene::AddImage(scene::Node(card.transform(), icons[i], {{0.5f, 0}, {0.5f, 0}, {-255.0f + 170.0f * i, 290}, {130, 130}}),
+                    icons[i], palette::kWhite);
+  scene::ButtonParts ok = scene::MakeButton(card.transform(), "FirstTutorialOkButton", {{0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 170}},
+                                            palette::kGreen, "OK!", 96);
+  ok.animator->_onClickEvents.AddListener([manager] { manager->FirstTutorialOkayClicked(); });
+  SetLayerRecursive(first, scene::UpgradeButtonLayer());
+  first.SetActive(false);
+
+  // A marker over the hole while the card is up.
+  GameObject& setup = scene::Node(*parts.worldUi, "FirstTutorialSetup", {{0, 0}, {0.5f, 0}, {0, 0}, {400, 200}});
+  if (parts.pc) {
+    auto& follow = setup.AddComponent<FollowWorldPoint>();
+    follow.target = &parts.pc->transform();
+    follow.worldOffset = {0, 1.5f, 0};
+  }
+  scene::Label(setup.transform(), "YouText", "YOU", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {400, 110}},
+               {.size = 90, .color = palette::kYellow, .outline = 0.3f});
+  GameObject& arrow = scene::Node(setup.transform(), "Arrow", {{0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {90, 90}});
+  scene::AddImage(arrow, "play", palette::kYellow).rectTransform().SetLocalEulerAngles({0, 0, -90});
+  engine::DOLocalMoveY(arrow.transform(), arrow.transform().localPosition().y - 24, 0.45f)
+      .SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+  setup.SetActive(false);
+  gm._firstTutorialSetup = &setup;
+
+  // "Drag to steer": a finger that swings from side to side over a faint track.
+  GameObject& hint = scene::Node(*parts.overlayCanvas, "TutorialCanvas", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -380}, {900, 300}});
+  scene::AddImage(scene::Node(hint.transform(), "Track", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {640, 26}}), "button",
+                  Color{1, 1, 1, 0.35f});
+  GameObject& finger = scene::Node(hint.transform(), "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 30}, {130, 130}});
+  scene::AddImage(finger, "joystick_knob", palette::kWhite);
+  engine::DOLocalMoveX(finger.transform(), 300, 1.1f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+  scene::Label(hint.transform(), "HintText", "Drag to steer", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {900, 100}},
+               {.size = 72, .color = palette::kWhite});
+  hint.SetActive(false);
+  gm._tutorialCanvas = &hint;
+}
+
+void BuildNoInternetPopup(GameSceneParts& parts) {
+  GameObject& panel = scene::FullNode(*parts.popupCanvas, "NoInternetPanel");
+  scene::AddImage(panel, "", palette::kShade.WithAlpha(0.8f), /*raycast*/ true);
+  GameObject& popup = scene::Node(panel.transform(), "NoInternetPopup", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {880, 760}});
+  scene::AddImage(popup, "panel", palette::kPanel.WithAlpha(1));
+  scene::Label(popup.transform(), "Title", "No Internet", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {820, 130}},
+               {.size = 100, .color = palette::kRed, .outline = 0.3f});
+  scene::Label(popup.transform(), "Body", "Please check your connection\nand try again.",
+               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {820, 200}}, {.size = 56});
+  scene::ButtonParts reconnect = scene::MakeButton(popup.transform(), "ReconnectButton",
+                                                   {{0.5f, 0}, {0.5f, 0}, {0, 70}, {520, 160}}, palette::kBlue, "RECONNECT", 68);
+  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  panel.SetActive(false);
+
+  engine::GameObject& watcher = engine::CreateGameObject("ConnectivityManager");
+  auto& connectivity = watcher.AddComponent<ConnectivityManager>();
+  connectivity._networkConnectivityPanel = &panel;
+  connectivity._networkConnectivityPopup = &popup.transform();
+  connectivity._pingInterval = 2;
+  engine::Ref<ConnectivityManager> ref(&connectivity);
+  reconnect.animator->_onClickEvents.AddListener([ref] {
+    if (ConnectivityManager* c = ref.Get()) c->ReconnectClicked();
+  });
+}
+
+}  // namespace
+
+void BuildBanners(GameSceneParts& parts) {
+  GameManager& gm = *parts.gm;
+
+  // The banner slides in from the left at the end of the hole phase and out to the right.
+  engine::Text& banner = scene::Label(*parts.overlayCanvas, "TimeUpText", "Time's Up!",
+                                      {{0.5f, 0.62f}, {0.5f, 0.5f}, {-3000, 0}, {1000, 220}},
+                                      {.size = 150, .color = palette::kYellow, .outline = 0.32f});
+  banner.gameObject().SetActive(false);
+  // Under the revive offer, which dims it when it opens.
+  banner.transform().SetAsFirstSibling();
+  gm.timeUpText = &banner;
+
+  BuildTutorial(parts);
+
+  LevelMenuManager& menu = LevelMenuManager::BuildMenu(*parts.overlayCanvas);
+  // The menu's shade covers the screen: a tap on it must not start play behind the menu.
+  SetLayerRecursive(menu.gameObject(), scene::UpgradeButtonLayer());
+  gm.levelMenuManager = &menu;
+
+  BuildNoInternetPopup(parts);
+
+  // Covers the level while it is set up; the game manager hides it when the home screen is ready.
+  GameObject& transition = scene::FullNode(*parts.popupCanvas, "TransitionScreen");
+  scene::AddImage(transition, "", scene::palette::kSky, /*raycast*/ true);
+  scene::Label(transition.transform(), "Logo", "PITMAW", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {1000, 240}},
+               {.size = 190, .color = palette::kWhite, .outline = 0.32f});
+  gm._transitionScreen = &transition;
+  gm._transitionScreenGroup = &transition.AddComponent<engine::CanvasGroup>();
+}
+
+}  // namespace pitmaw

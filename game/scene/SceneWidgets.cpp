@@ -1,0 +1,109 @@
+#include "game/scene/SceneWidgets.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layers.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
+#include "game/ui/ButtonAnimator.h"
+
+namespace pitmaw::scene {
+
+namespace {
+
+constexpr int kUpgradeButtonLayer = 16;  // the interface layer named "UpgradeButton"
+
+void SetLayerRecursive(engine::GameObject& go, int layer) {
+  go.SetLayer(layer);
+  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
+}
+
+}  // namespace
+
+engine::GameObject& Node(engine::Transform& parent, std::string name, const Place& place) {
+  engine::GameObject& go = engine::CreateUIObject(std::move(name), &parent);
+  engine::RectTransform& rect = *go.rectTransform();
+  rect.SetAnchors(place.anchor, place.anchor);
+  rect.SetPivot(place.pivot);
+  rect.SetSizeDelta(place.size);
+  rect.SetAnchoredPosition(place.position);
+  return go;
+}
+
+engine::GameObject& FullNode(engine::Transform& parent, std::string name) {
+  engine::GameObject& go = engine::CreateUIObject(std::move(name), &parent);
+  go.rectTransform()->Stretch();
+  return go;
+}
+
+engine::Image& AddImage(engine::GameObject& go, std::string_view sprite, const engine::Color& color, bool raycast) {
+  auto& image = go.AddComponent<engine::Image>();
+  if (!sprite.empty()) {
+    image.SetSprite(sprite);
+    if (image.sprite.HasBorder()) image.type = engine::Image::Type::Sliced;
+    else image.preserveAspect = true;
+  }
+  image.color = color;
+  image.raycastTarget = raycast;
+  return image;
+}
+
+engine::Text& AddText(engine::GameObject& go, std::string_view text, const TextStyle& style) {
+  auto& t = go.AddComponent<engine::Text>();
+  t.fontSize = style.size;
+  t.color = style.color;
+  t.alignment = style.alignment;
+  t.outlineWidth = style.outline;
+  t.outlineColor = palette::kInk;
+  t.raycastTarget = false;
+  t.SetText(text);
+  return t;
+}
+
+engine::Text& Label(engine::Transform& parent, std::string name, std::string_view text, const Place& place,
+                    const TextStyle& style) {
+  return AddText(Node(parent, std::move(name), place), text, style);
+}
+
+ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place& place, const engine::Color& color,
+                       std::string_view label, float labelSize, bool keepsHome) {
+  ButtonParts parts;
+  engine::GameObject& go = Node(parent, name, place);
+  parts.root = &go;
+  parts.background = &AddImage(go, "button", color, /*raycast*/ true);
+  parts.button = &go.AddComponent<engine::Button>();
+  parts.animator = &go.AddComponent<ButtonAnimator>();
+  if (!label.empty()) {
+    engine::GameObject& text = FullNode(go.transform(), name + "Label");
+    parts.label = &AddText(text, label, {.size = labelSize});
+  }
+  if (keepsHome) SetLayerRecursive(go, UpgradeButtonLayer());
+  return parts;
+}
+
+engine::Canvas& MakeCanvas(engine::Transform* parent, std::string name, int sortOrder) {
+  engine::GameObject& go = engine::CreateUIObject(std::move(name), parent);
+  go.SetLayer(engine::Layers::kUI);
+  auto& canvas = go.AddComponent<engine::Canvas>();
+  canvas.sortOrder = sortOrder;
+  go.AddComponent<engine::CanvasScaler>();  // letterboxed 1080 x 1920: the layout never stretches
+  return canvas;
+}
+
+std::shared_ptr<const engine::TextSpriteAsset> SpriteAsset(std::initializer_list<std::string_view> sprites) {
+  auto asset = std::make_shared<engine::TextSpriteAsset>();
+  for (std::string_view name : sprites) asset->sprites.push_back(engine::Sprites::Get(name));
+  return asset;
+}
+
+int UpgradeButtonLayer() {
+  if (engine::Layers::NameToLayer("UpgradeButton") < 0) engine::Layers::Define("UpgradeButton", kUpgradeButtonLayer);
+  return engine::Layers::NameToLayer("UpgradeButton");
+}
+
+}  // namespace pitmaw::scene

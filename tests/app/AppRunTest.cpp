@@ -1,0 +1,134 @@
+// Runs of the built executable: the bot's thirty attempts from a fresh save and a second run
+// that continues them, a script, the level editor, and the option values that are refused.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using pitmaw::testing::TempDir;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+// The executable with `args`, its stdout, and its exit code; stopped by `timeout` if it hangs.
+RunResult Pitmaw(const std::string& args, int timeoutSeconds) {
+  const std::string command = "timeout " + std::to_string(timeoutSeconds) + " " PITMAW_EXE " " + args + " 2>/dev/null";
+  RunResult run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+struct Attempt {
+  int number = 0, level = 0, required = 0;
+  std::string kind;
+  double power = 0;
+  bool win = false;
+};
+
+std::vector<Attempt> Attempts(const std::string& out) {
+  static const std::regex line(R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss), coins [+-]\d+, [\d.]+ s)");
+  std::vector<Attempt> result;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (!std::regex_match(l, m, line)) continue;
+    result.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win"});
+  }
+  return result;
+}
+
+TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
+  TempDir save;
+  const std::string saveArg = " --save-dir " + save.path().string();
+  const RunResult first = Pitmaw("--headless --bot --attempts 30 --seed 1" + saveArg, 1800);
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  const std::vector<Attempt> attempts = Attempts(first.out);
+  ASSERT_EQ(attempts.size(), 30u) << first.out;
+
+  EXPECT_EQ(attempts.front().level, 0);
+  EXPECT_EQ(attempts.front().kind, "level0");
+  EXPECT_TRUE(attempts.front().win);
+  std::vector<int> bonusLevels;
+  for (size_t i = 0; i < attempts.size(); ++i) {
+    const Attempt& a = attempts[i];
+    EXPECT_EQ(a.number, static_cast<int>(i) + 1);
+    if (a.kind == "bonus") bonusLevels.push_back(a.level);
+    if (a.kind == "boss" || a.kind == "normal") {
+      EXPECT_EQ(a.win, static_cast<int>(a.power) >= a.required) << a.number;
+    }
+    if (i > 0) {
+      // A win moves on by one level, a loss replays it.
+      const Attempt& before = attempts[i - 1];
+      EXPECT_EQ(a.level, before.level + (before.win ? 1 : 0)) << "attempt " << a.number;
+    }
+  }
+  ASSERT_GE(bonusLevels.size(), 3u);
+  EXPECT_EQ(bonusLevels[0], 3);
+  EXPECT_EQ(bonusLevels[1], 8);
+  EXPECT_EQ(bonusLevels[2], 12);
+  EXPECT_GT(attempts.back().level, 12) << "the level advanced";
+
+  // The analytics of the run are in the save folder's event file.
+  std::ifstream events(save.path() / "analytics.jsonl");
+  ASSERT_TRUE(events.good());
+  std::stringstream text;
+  text << events.rdbuf();
+  EXPECT_NE(text.str().find("GameLaunched"), std::string::npos);
+  EXPECT_NE(text.str().find("Level_12"), std::string::npos);
+
+  // The second run starts where the first left off.
+  const RunResult second = Pitmaw("--headless --bot --attempts 1 --seed 2" + saveArg, 600);
+  ASSERT_EQ(second.exitCode, 0) << second.out;
+  const std::vector<Attempt> more = Attempts(second.out);
+  ASSERT_EQ(more.size(), 1u) << second.out;
+  EXPECT_EQ(more[0].level, attempts.back().level + (attempts.back().win ? 1 : 0));
+  EXPECT_NE(more[0].kind, "level0");
+}
+
+TEST(AppRun, AScriptStartsPlayAndQuits) {
+  TempDir save;
+  const auto script = save.path() / "start.txt";
+  std::ofstream(script) << "# start level 0's play, steer a little, then stop\n"
+                           "1.0 tap 540 1500\n1.6 tap 540 700\n2.5 joystick 0 1 1\n4 quit\n";
+  const RunResult run = Pitmaw("--headless --script " + script.string() + " --save-dir " + save.path().string(), 120);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("scene 'GameScene'"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 0 errors"), std::string::npos) << run.out;
+}
+
+TEST(AppRun, TheLevelEditorOpensInsteadOfTheGame) {
+  TempDir save;
+  const RunResult run = Pitmaw("--headless --level-editor 1 --frames 30 --save-dir " + save.path().string(), 120);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("scene 'LevelEditor"), std::string::npos) << run.out;
+}
+
+TEST(AppRun, BadOptionValuesAndScriptsExitNonZero) {
+  TempDir save;
+  const auto bad = save.path() / "bad.txt";
+  std::ofstream(bad) << "1 wiggle 3 4\n";
+  const std::string saveArg = " --save-dir " + save.path().string();
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --script " + bad.string() + saveArg, 60).exitCode, 2);
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --ads sometimes" + saveArg, 60).exitCode, 2);
+  EXPECT_NE(Pitmaw("--headless --frames 5 --attempts 0" + saveArg, 60).exitCode, 0);
+  // The bot that runs out of frames before its attempts are played has failed.
+  EXPECT_EQ(Pitmaw("--headless --bot --attempts 5 --frames 300" + saveArg, 120).exitCode, 3);
+}
+
+}  // namespace

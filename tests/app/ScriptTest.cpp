@@ -1,0 +1,73 @@
+// The --script format: what each command expands to, and the lines that are refused.
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+namespace pitmaw::app {
+namespace {
+
+using Kind = Script::Event::Kind;
+
+TEST(Script, CommandsExpandIntoTimedEvents) {
+  std::string error;
+  const auto script = Script::Parse(R"(
+# a comment line
+2.0 joystick 0 1 1.5   # steer ahead
+0.5 tap 540 960
+3 key Space 0.5
+4 quit
+)",
+                                    error);
+  ASSERT_TRUE(script) << error;
+  const auto& e = script->events();
+  ASSERT_EQ(e.size(), 8u);
+  // Sorted by time: the tap's press and release, the joystick's press and hold, the key's press,
+  // then the joystick's and the key's releases at 3.5 s.
+  EXPECT_EQ(e[0].kind, Kind::Down);
+  EXPECT_EQ(e[0].to, engine::Vector2(540, 960));
+  EXPECT_EQ(e[1].kind, Kind::Up);
+  EXPECT_GT(e[1].time, e[0].time) << "a tap's release comes in a later frame";
+  EXPECT_EQ(e[2].kind, Kind::Down);
+  EXPECT_EQ(e[2].to, Script::kJoystickPress);
+  EXPECT_EQ(e[3].kind, Kind::Glide);
+  EXPECT_EQ(e[3].to, Script::kJoystickPress + engine::Vector2(0, Script::kJoystickReach));
+  EXPECT_EQ(e[4].kind, Kind::KeyDown);
+  EXPECT_EQ(e[4].key, engine::Key::Space);
+  EXPECT_EQ(e[5].kind, Kind::Up);
+  EXPECT_DOUBLE_EQ(e[5].time, 3.5);
+  EXPECT_EQ(e[6].kind, Kind::KeyUp);
+  EXPECT_DOUBLE_EQ(e[6].time, 3.5);
+  EXPECT_EQ(e[7].kind, Kind::Quit);
+}
+
+TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
+  const struct {
+    const char* text;
+    const char* expect;
+  } cases[] = {
+      {"tap 1 2", "line 1"},                       // no time
+      {"1 tap 540", "expected X Y"},
+      {"\n\n1 hop 1 2", "line 3: unknown command 'hop'"},
+      {"1 joystick 2 0 1", "-1 ... 1"},
+      {"1 drag 0 0 10 10 0", "SECONDS must be positive"},
+      {"1 key Q", "unknown key 'Q'"},
+      {"-1 quit", "negative"},
+      {"1 quit now", "unexpected 'now'"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Script::Parse(c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << " -> " << error;
+  }
+}
+
+TEST(Script, CanvasPointsMapToTheLetterboxedWindow) {
+  engine::Input::SetScreenSize({540, 960});
+  EXPECT_EQ(Script::CanvasToScreen({1080, 1920}), engine::Vector2(540, 960));
+  engine::Input::SetScreenSize({1000, 960});  // a wide window: the canvas is centred
+  EXPECT_EQ(Script::CanvasToScreen({0, 0}), engine::Vector2(230, 0));
+  engine::Input::Reset();
+}
+
+}  // namespace
+}  // namespace pitmaw::app
