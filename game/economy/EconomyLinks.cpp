@@ -4,10 +4,14 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/services/Advert.h"
+#include "game/services/RVLoadingOverlay.h"
 #include "game/session/GameManager.h"
+#include "game/ui/ButtonAnimator.h"
+#include "game/ui/Move2DObjectToUI.h"
+#include "game/ui/Move3DObjectToUI.h"
 
-// Parts written alongside the economy. Each link below works without its part (and says what it
-// then does), so the economy builds and runs while those parts are not in the tree yet.
+// The onboarding and the sound cues are not in the game yet; their links below do nothing (and
+// say so) until those files exist.
 #if __has_include("game/hole/OnboardingManager.h")
 #include "game/hole/OnboardingManager.h"
 #define PITMAW_HAS_ONBOARDING 1
@@ -15,22 +19,6 @@
 #if __has_include("game/services/AudioManager.h")
 #include "game/services/AudioManager.h"
 #define PITMAW_HAS_AUDIO_MANAGER 1
-#endif
-#if __has_include("game/services/RVLoadingOverlay.h")
-#include "game/services/RVLoadingOverlay.h"
-#define PITMAW_HAS_RV_OVERLAY 1
-#endif
-#if __has_include("game/ui/ButtonAnimator.h")
-#include "game/ui/ButtonAnimator.h"
-#define PITMAW_HAS_BUTTON_ANIMATOR 1
-#endif
-#if __has_include("game/ui/Move2DObjectToUI.h")
-#include "game/ui/Move2DObjectToUI.h"
-#define PITMAW_HAS_MOVE_2D 1
-#endif
-#if __has_include("game/ui/Move3DObjectToUI.h")
-#include "game/ui/Move3DObjectToUI.h"
-#define PITMAW_HAS_MOVE_3D 1
 #endif
 
 namespace pitmaw {
@@ -107,52 +95,32 @@ void EconomyLinks::PlayCoinCue() {
 
 bool EconomyLinks::Fly2D(engine::GameObject& icon, const engine::Vector3& localTarget,
                          std::function<void()> onArrive) {
-#ifdef PITMAW_HAS_MOVE_2D
   if (auto* mover = icon.GetComponent<Move2DObjectToUI>()) {
     mover->SetTarget(localTarget, true, std::move(onArrive), true);
     return true;
   }
-#else
-  (void)icon, (void)localTarget, (void)onArrive;
-#endif
   return false;
 }
 
 bool EconomyLinks::Fly3D(engine::GameObject& icon, const engine::Vector3& target,
                          std::function<void()> onArrive) {
-#ifdef PITMAW_HAS_MOVE_3D
   if (auto* mover = icon.GetComponent<Move3DObjectToUI>()) {
     mover->SetTarget(target, true, std::move(onArrive));
     return true;
   }
-#else
-  (void)icon, (void)target, (void)onArrive;
-#endif
   return false;
 }
 
 void EconomyLinks::SetClickable(ButtonAnimator* animator, bool clickable) {
-#ifdef PITMAW_HAS_BUTTON_ANIMATOR
   if (animator) animator->canBeClicked = clickable;
-#else
-  (void)animator, (void)clickable;
-#endif
 }
 
 void EconomyLinks::SetOverlayCanCheck(RVLoadingOverlay* overlay, bool canCheck) {
-#ifdef PITMAW_HAS_RV_OVERLAY
   if (overlay) overlay->canCheck = canCheck;
-#else
-  (void)overlay, (void)canCheck;
-#endif
 }
 
 void EconomyLinks::ShowOverlay(RVLoadingOverlay* overlay, bool shown) {
-#ifdef PITMAW_HAS_RV_OVERLAY
   if (overlay) overlay->gameObject().SetActive(shown);
-#else
-  (void)overlay, (void)shown;
-#endif
 }
 
 }  // namespace pitmaw
