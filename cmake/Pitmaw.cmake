@@ -3,10 +3,11 @@ add_library(pitmaw_options INTERFACE)
 target_compile_options(pitmaw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
   -Wnon-virtual-dtor -Wno-missing-field-initializers)
 # g++ 12's flow-based warnings misfire inside the standard library once inlining is on
-# (std::string::replace, std::sort of a small std::array); they stay warnings, not errors.
+# (std::string::replace, std::sort of a small std::array, std::regex's std::function states);
+# they stay warnings, not errors.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(pitmaw_options INTERFACE -Wno-error=restrict -Wno-error=array-bounds
-    -Wno-error=stringop-overflow)
+    -Wno-error=stringop-overflow -Wno-error=maybe-uninitialized)
 endif()
 if(PITMAW_WERROR)
   target_compile_options(pitmaw_options INTERFACE -Werror)
