@@ -88,25 +88,25 @@ std::shared_ptr<Mesh> RoundSolid(const char* name, float radius, float lift, int
     float theta;
     float offset;
   };
-  std::vector<RingSpec> specs;
+  std::vector<RingSpec> bands;
   for (int i = 0; i <= rings; ++i) {
     const float theta = math::kPi * static_cast<float>(i) / static_cast<float>(rings);
     if (lift > 0 && i == rings / 2) {
-      specs.push_back({theta, lift});
-      specs.push_back({theta, -lift});
+      bands.push_back({theta, lift});
+      bands.push_back({theta, -lift});
     } else {
-      specs.push_back({theta, lift > 0 ? (i < rings / 2 ? lift : -lift) : 0});
+      bands.push_back({theta, lift > 0 ? (i < rings / 2 ? lift : -lift) : 0});
     }
   }
   const float totalHeight = 2 * (radius + lift);
   std::vector<uint32_t> prevRow, row;
-  for (size_t r = 0; r < specs.size(); ++r) {
+  for (size_t r = 0; r < bands.size(); ++r) {
     row.clear();
-    const float st = std::sin(specs[r].theta), ct = std::cos(specs[r].theta);
+    const float st = std::sin(bands[r].theta), ct = std::cos(bands[r].theta);
     for (int s = 0; s <= segments; ++s) {
       const float phi = kTau * static_cast<float>(s) / static_cast<float>(segments);
       const Vector3 n(st * std::cos(phi), ct, st * std::sin(phi));
-      const Vector3 p = n * radius + Vector3(0, specs[r].offset, 0);
+      const Vector3 p = n * radius + Vector3(0, bands[r].offset, 0);
       const float v = 0.5f + p.y / totalHeight;
       row.push_back(b.Vertex(p, n, {static_cast<float>(s) / static_cast<float>(segments), v}));
     }

@@ -115,7 +115,7 @@ struct WeaponValues {
   std::vector<WeaponSkin> skins;  // never empty after loading
 
   [[nodiscard]] int level() const { return WeaponLevel(type); }
-  // The design's `skinPowerPerk`, one entry per skin.
+  // `skinPowerPerk`: one entry per skin.
   [[nodiscard]] std::vector<float> SkinPowerPerks() const;
 };
 
