@@ -25,6 +25,17 @@ using engine::Color;
 using engine::JsonDocument;
 using engine::JsonReader;
 
+// The tuning table at `path`, or null (logged, and `loaded` cleared) when it cannot be read;
+// the caller then reads the built-in values through an empty reader.
+std::shared_ptr<const JsonDocument> OpenTable(std::string_view path, bool& loaded) {
+  auto doc = engine::Resources::LoadJson(path);
+  if (!doc) {
+    engine::LogError("Tuning table \"{}\" is unavailable; using the built-in values", path);
+    loaded = false;
+  }
+  return doc;
+}
+
 // A list of numbers in [min, max]. Any bad element makes the whole list fall back to `def`: a table
 // with one entry dropped would shift every later level by one.
 template <class T>
@@ -81,11 +92,7 @@ void PadTable(std::vector<int>& table, size_t count, int fill, const std::string
 void LoadGameManager(GameManagerTuning& g, size_t levelCount, bool& loaded) {
   constexpr std::string_view kPath = "scene/GameManager";
   const std::string source = SourceName(kPath);
-  const auto doc = engine::Resources::LoadJson(kPath);
-  if (!doc) {
-    engine::LogError("Tuning table \"{}\" is unavailable; using the built-in values", kPath);
-    loaded = false;
-  }
+  const auto doc = OpenTable(kPath, loaded);
   const JsonReader r(doc.get(), source);
   const GameManagerTuning def;
 
@@ -165,11 +172,7 @@ void LoadGameManager(GameManagerTuning& g, size_t levelCount, bool& loaded) {
 void LoadLevelManager(LevelManagerTuning& l, bool& loaded) {
   constexpr std::string_view kPath = "scene/LevelManager";
   const std::string source = SourceName(kPath);
-  const auto doc = engine::Resources::LoadJson(kPath);
-  if (!doc) {
-    engine::LogError("Tuning table \"{}\" is unavailable; using the built-in values", kPath);
-    loaded = false;
-  }
+  const auto doc = OpenTable(kPath, loaded);
   const JsonReader r(doc.get(), source);
   const LevelManagerTuning def;
   l.maxLevel = r.Int("maxLevel", def.maxLevel, 1, 10000);
@@ -194,11 +197,7 @@ void LoadLevelManager(LevelManagerTuning& l, bool& loaded) {
 void LoadPlayerController(PlayerControllerTuning& p, bool& loaded) {
   constexpr std::string_view kPath = "scene/PlayerController";
   const std::string source = SourceName(kPath);
-  const auto doc = engine::Resources::LoadJson(kPath);
-  if (!doc) {
-    engine::LogError("Tuning table \"{}\" is unavailable; using the built-in values", kPath);
-    loaded = false;
-  }
+  const auto doc = OpenTable(kPath, loaded);
   const JsonReader r(doc.get(), source);
   const PlayerControllerTuning def;
   p.speed = r.Float("speed", def.speed, 0.01f, 1000);
