@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/Bot.h"
+#include "app/Script.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,8 +25,6 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
-#include "app/Bot.h"
-#include "app/Script.h"
 #include "game/hole/LevelEditor.h"
 #include "game/scene/Scenes.h"
 
@@ -67,7 +67,8 @@ int Run(const Options& options) {
   if (!options.ads.empty()) {
     const auto settings = engine::ParseRewardedVideoSettings(options.ads);
     if (!settings) {
-      engine::LogError("--ads {}: expected always, never, delay:SECONDS or highvalue (comma-separated)", options.ads);
+      engine::LogError("--ads {}: expected always, never, delay:SECONDS or highvalue (comma-separated)",
+                       options.ads);
       return kExitBadInput;
     }
     videos.Configure(*settings);
@@ -88,7 +89,8 @@ int Run(const Options& options) {
   std::unique_ptr<engine::gl::Window> window = OpenWindow(options);
   const bool headless = window == nullptr;
   if (!options.screenshot.empty() && headless)
-    engine::LogError("--screenshot needs a window; nothing will be written to {}", options.screenshot.string());
+    engine::LogError("--screenshot needs a window; nothing will be written to {}",
+                     options.screenshot.string());
 
   int64_t frames = 0;
   int exitCode = 0;
@@ -142,19 +144,21 @@ int Run(const Options& options) {
         std::fprintf(stderr, "pitmaw: bot failed: %s\n", bot->error().c_str());
         exitCode = kExitBotFailed;
       } else if (options.attempts && static_cast<int>(bot->results().size()) < *options.attempts) {
-        std::fprintf(stderr, "pitmaw: bot played %zu of %d attempts before the run ended\n", bot->results().size(),
-                     *options.attempts);
+        std::fprintf(stderr, "pitmaw: bot played %zu of %d attempts before the run ended\n",
+                     bot->results().size(), *options.attempts);
         exitCode = kExitBotFailed;
       }
     }
 
     const auto& scene = engine::SceneManager::Get().activeScene();
-    std::printf("pitmaw: %lld frames, %.2f s of game time, %s, scene '%s' with %zu objects, "
-                "%zu warnings, %zu errors, saves in %s\n",
-                static_cast<long long>(frames), engine::Time::time(), headless ? "headless" : "window",
-                scene.name().c_str(), scene.objectCount(), engine::LoggedCount(spdlog::level::warn),
-                engine::LoggedCount(spdlog::level::err), engine::Storage::SaveDir().c_str());
-    for (engine::FrameSystem* s : std::initializer_list<engine::FrameSystem*>{&physics, &ui, &render, audio.get(), &videos})
+    std::printf(
+        "pitmaw: %lld frames, %.2f s of game time, %s, scene '%s' with %zu objects, "
+        "%zu warnings, %zu errors, saves in %s\n",
+        static_cast<long long>(frames), engine::Time::time(), headless ? "headless" : "window",
+        scene.name().c_str(), scene.objectCount(), engine::LoggedCount(spdlog::level::warn),
+        engine::LoggedCount(spdlog::level::err), engine::Storage::SaveDir().c_str());
+    for (engine::FrameSystem* s :
+         std::initializer_list<engine::FrameSystem*>{&physics, &ui, &render, audio.get(), &videos})
       engine.RemoveSystem(*s);
     if (bot) engine.RemoveSystem(*bot);
     if (script) engine.RemoveSystem(*script);

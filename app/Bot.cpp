@@ -34,8 +34,8 @@ using engine::Input;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr double kHomePause = 0.6;      // seconds on the home screen before the first action
-constexpr double kActionGap = 0.45;     // seconds between two taps on the home screen
+constexpr double kHomePause = 0.6;   // seconds on the home screen before the first action
+constexpr double kActionGap = 0.45;  // seconds between two taps on the home screen
 constexpr int kMaxUpgradesPerAttempt = 2;
 constexpr double kChoiceInterval = 0.25;  // seconds between two target choices
 constexpr double kGiveUpSeconds = 6;      // on one target before trying another
@@ -65,8 +65,8 @@ bool Shown(const engine::GameObject* object) { return object && object->activeIn
 Bot::Bot(uint32_t seed, std::optional<int> attempts) : _rng(seed), _limit(attempts) {}
 
 std::string Bot::Format(const AttemptResult& r) {
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level, r.kind,
-                     r.power, r.required, r.win ? "win" : "loss", r.coins, r.seconds);
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level,
+                     r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -118,12 +118,16 @@ void Bot::PollInput() {
     return;
   }
   if (now - _start > kAttemptLimit) {
-    Fail(fmt::format("attempt {} (level {}) did not end within {:.0f} s", _current.attempt, _current.level, kAttemptLimit));
+    Fail(fmt::format("attempt {} (level {}) did not end within {:.0f} s", _current.attempt, _current.level,
+                     kAttemptLimit));
     return;
   }
-  if (!gm->started) Home(*gm, now);
-  else if (!gm->gameOver) Steer(*gm, now);
-  else Revive(*gm, now);
+  if (!gm->started)
+    Home(*gm, now);
+  else if (!gm->gameOver)
+    Steer(*gm, now);
+  else
+    Revive(*gm, now);
 }
 
 void Bot::Track(GameManager& gm, double now) {
@@ -155,7 +159,8 @@ void Bot::Home(GameManager& gm, double now) {
   if (now < _nextAction) return;
   _nextAction = now + kActionGap;
   // The level 0 welcome card: OK first.
-  if (gm._firstTutorialCanvas && Shown(&gm._firstTutorialCanvas->gameObject()) && gm._firstTutorialCanvas->alpha > 0.99f) {
+  if (gm._firstTutorialCanvas && Shown(&gm._firstTutorialCanvas->gameObject()) &&
+      gm._firstTutorialCanvas->alpha > 0.99f) {
     if (engine::Scene* scene = &engine::SceneManager::Get().activeScene())
       if (TapObject(scene->Find("FirstTutorialOkButton"))) return;
   }
@@ -165,7 +170,8 @@ void Bot::Home(GameManager& gm, double now) {
   if (_upgradesBought < kMaxUpgradesPerAttempt && Shown(gm.upgradePanel) && gm.coinManager) {
     IncrementalUpgrade* best = nullptr;
     for (IncrementalUpgrade* track : {gm.sizeUpgrade, gm.powerUpgrade, gm.timerUpgrade}) {
-      if (!track || track->IsMaxLevel() || !track->buttonAnimator || !track->buttonAnimator->canBeClicked) continue;
+      if (!track || track->IsMaxLevel() || !track->buttonAnimator || !track->buttonAnimator->canBeClicked)
+        continue;
       if (track->GetCost() > static_cast<float>(gm.coinManager->GetTotalCurrencyOwned())) continue;
       if (!best || track->GetCost() < best->GetCost()) best = track;
     }

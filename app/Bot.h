@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/runtime/FrameSystem.h"
 
 namespace engine {
 class GameObject;
@@ -32,7 +32,7 @@ namespace pitmaw::app {
 
 class Bot final : public engine::FrameSystem {
  public:
-  static constexpr double kAttemptLimit = 300;   // seconds of game time
+  static constexpr double kAttemptLimit = 300;    // seconds of game time
   static constexpr double kFirstSceneLimit = 30;  // seconds until the first attempt's home screen
 
   struct AttemptResult {

@@ -17,7 +17,7 @@ using engine::Vector2;
 std::optional<engine::Key> KeyFromName(std::string_view name) {
   using engine::Key;
   static const std::pair<std::string_view, Key> kNames[] = {
-      {"R", Key::R},         {"Space", Key::Space},   {"X", Key::X},       {"Z", Key::Z},
+      {"R", Key::R},         {"Space", Key::Space},   {"X", Key::X},           {"Z", Key::Z},
       {"S", Key::S},         {"Escape", Key::Escape}, {"Return", Key::Return}, {"Left", Key::Left},
       {"Right", Key::Right}, {"Up", Key::Up},         {"Down", Key::Down}};
   for (const auto& [n, k] : kNames)

@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
-#include "engine/runtime/FrameSystem.h"
 
 namespace pitmaw::app {
 
@@ -38,10 +38,10 @@ class Script final : public engine::FrameSystem {
     enum class Kind { Down, Up, Move, Glide, KeyDown, KeyUp, Quit };
     Kind kind = Kind::Move;
     double time = 0;
-    double until = 0;              // Glide: end time
-    engine::Vector2 from{0, 0};    // canvas units
+    double until = 0;            // Glide: end time
+    engine::Vector2 from{0, 0};  // canvas units
     engine::Vector2 to{0, 0};
-    bool hasPosition = true;       // Up without a position releases where the pointer is
+    bool hasPosition = true;  // Up without a position releases where the pointer is
     engine::Key key = engine::Key::Unknown;
   };
 

@@ -10,11 +10,14 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", options.frames, "Stop after N frames and print a one-line summary")
       ->check(CLI::PositiveNumber);
   cli.add_option("--save-dir", options.saveDir, "Folder of the save file (default: the user's data folder)");
-  cli.add_option("--remote-config", options.remoteConfig, "JSON file of remote tuning values (\"KEY\": value)")
+  cli.add_option("--remote-config", options.remoteConfig,
+                 "JSON file of remote tuning values (\"KEY\": value)")
       ->check(CLI::ExistingFile);
   cli.add_option("--seed", options.seed, "Seed of the shared random generator");
-  auto* shot = cli.add_option("--screenshot", options.screenshot, "Write the frame shown at --at seconds to this PNG");
-  cli.add_option("--at", options.screenshotAt, "Seconds into the run for --screenshot")->needs(shot)
+  auto* shot =
+      cli.add_option("--screenshot", options.screenshot, "Write the frame shown at --at seconds to this PNG");
+  cli.add_option("--at", options.screenshotAt, "Seconds into the run for --screenshot")
+      ->needs(shot)
       ->check(CLI::NonNegativeNumber);
   cli.add_flag("--bot", options.bot, "Play by itself: steer to the weapons, take a revive half of the time");
   cli.add_option("--attempts", options.attempts, "Stop after N attempts, one summary line each (with --bot)")
@@ -23,7 +26,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--level-editor", options.levelEditor, "Edit level pattern N instead of playing")
       ->check(CLI::NonNegativeNumber);
-  cli.add_option("--ads", options.ads, "Simulated rewarded videos: always, never, delay:SECONDS, highvalue (comma-separated)");
+  cli.add_option("--ads", options.ads,
+                 "Simulated rewarded videos: always, never, delay:SECONDS, highvalue (comma-separated)");
   cli.add_flag("--offline", options.offline, "Run as if the device had no internet connection");
   CLI11_PARSE(cli, argc, argv);
   return pitmaw::app::Run(options);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: an optimised build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build, both with warnings as errors.
+# Installs what is missing, checks the formatting, then builds and runs every test twice: an
+# optimised build and an AddressSanitizer + UndefinedBehaviorSanitizer build, both with warnings
+# as errors.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/setup.sh
+scripts/format.sh
 jobs=$(nproc)
 
 source scripts/display.sh

@@ -9,11 +9,11 @@
 //   bench_game --benchmark_filter=HolePhase
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -83,7 +83,8 @@ class Game {
     std::abort();
   }
   void UntilHome() {
-    for (int i = 0; i < 600 && !(GameManager::gm && GameManager::gm->canStartGameplay); ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 600 && !(GameManager::gm && GameManager::gm->canStartGameplay); ++i)
+      engine.Frame(kFrame);
   }
 
   engine::Engine engine;
@@ -106,8 +107,8 @@ void BM_HolePhaseFrame(benchmark::State& state) {
   int placed = 0;
   for (int row = 0; row < 40 && placed < 1000; ++row)
     for (int col = 0; col < 25 && placed < 1000; ++col, ++placed)
-      engine::Instantiate(kinds[placed % 5], {-9.6f + 0.8f * col, 0, -17.5f + 0.9f * row}, engine::Quaternion(1, 0, 0, 0),
-                          parent);
+      engine::Instantiate(kinds[placed % 5], {-9.6f + 0.8f * col, 0, -17.5f + 0.9f * row},
+                          engine::Quaternion(1, 0, 0, 0), parent);
   gm.Play();
   gm.started = true;
   gm.time = gm._totalTime = gm._tempTime = 1e9f;  // the benchmark outlasts any countdown

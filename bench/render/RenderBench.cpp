@@ -93,7 +93,13 @@ void BuildOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(GlFrame)->Name("GlFrame/objects")->Arg(0)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(GlFrame)
+    ->Name("GlFrame/objects")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BuildOnly)->Name("BuildFrame/objects")->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 

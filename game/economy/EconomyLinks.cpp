@@ -10,17 +10,6 @@
 #include "game/ui/Move2DObjectToUI.h"
 #include "game/ui/Move3DObjectToUI.h"
 
-// The onboarding and the sound cues are not in the game yet; their links below do nothing (and
-// say so) until those files exist.
-#if __has_include("game/hole/OnboardingManager.h")
-#include "game/hole/OnboardingManager.h"
-#define PITMAW_HAS_ONBOARDING 1
-#endif
-#if __has_include("game/services/AudioManager.h")
-#include "game/services/AudioManager.h"
-#define PITMAW_HAS_AUDIO_MANAGER 1
-#endif
-
 namespace pitmaw {
 
 // ---- Game manager ---------------------------------------------------------------------------
@@ -62,33 +51,21 @@ void EconomyLinks::SendRewardedSuggestion(const std::string& placement) {
 // ---- Onboarding -----------------------------------------------------------------------------
 
 void EconomyLinks::HideOnboardingHand() {
-#ifdef PITMAW_HAS_ONBOARDING
-  if (GameManager::gm && GameManager::gm->onboardingManager &&
-      GameManager::gm->onboardingManager->onboardingOverlayPanelHand)
-    GameManager::gm->onboardingManager->onboardingOverlayPanelHand->gameObject().SetActive(false);
-#endif
+  // Until the onboarding exists there is no hand to hide.
 }
 
 void EconomyLinks::IncrementOnboarding() {
-#ifdef PITMAW_HAS_ONBOARDING
-  if (GameManager::gm && GameManager::gm->onboardingManager)
-    GameManager::gm->onboardingManager->IncrementOnboarding();
-#endif
+  // Until the onboarding exists there is no step to advance.
 }
 
 void EconomyLinks::ResetSessionsWithoutUpgrade() {
-#ifdef PITMAW_HAS_ONBOARDING
-  if (GameManager::gm && GameManager::gm->onboardingManager)
-    GameManager::gm->onboardingManager->ResetSessionsWithoutUpgrade();
-#endif
+  // Until the onboarding exists there is no counter to reset.
 }
 
 // ---- Sound ----------------------------------------------------------------------------------
 
 void EconomyLinks::PlayCoinCue() {
-#ifdef PITMAW_HAS_AUDIO_MANAGER
-  if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Coin, -1);
-#endif
+  // Until the audio manager exists a landing coin plays no cue.
 }
 
 // ---- Widgets --------------------------------------------------------------------------------

@@ -21,15 +21,16 @@ void TransitionCamera(engine::Camera& cam, const engine::Vector3& position, cons
   engine::DORotate(t, rotation, duration).SetEase(Ease::Linear);
 }
 
-void TransitionCameraLocal(engine::Camera& cam, const engine::Transform& newPos, float duration, float delay) {
+void TransitionCameraLocal(engine::Camera& cam, const engine::Transform& newPos, float duration,
+                           float delay) {
   engine::Transform& t = cam.transform();
   engine::DOKill(t);
   engine::DOLocalMove(t, newPos.localPosition(), duration).SetEase(Ease::Linear).SetDelay(delay);
   engine::DOLocalRotate(t, newPos.localEulerAngles(), duration).SetEase(Ease::Linear).SetDelay(delay);
 }
 
-void TransitionCameraLocal(engine::Camera& cam, const engine::Vector3& position, const engine::Vector3& rotation,
-                           float duration) {
+void TransitionCameraLocal(engine::Camera& cam, const engine::Vector3& position,
+                           const engine::Vector3& rotation, float duration) {
   engine::Transform& t = cam.transform();
   engine::DOKill(t);
   engine::DOLocalMove(t, position, duration).SetEase(Ease::Linear);

@@ -14,8 +14,8 @@ void TransitionCamera(engine::Camera& cam, const engine::Transform& newPos, floa
 void TransitionCamera(engine::Camera& cam, const engine::Vector3& position, const engine::Vector3& rotation,
                       float duration);
 void TransitionCameraLocal(engine::Camera& cam, const engine::Transform& newPos, float duration, float delay);
-void TransitionCameraLocal(engine::Camera& cam, const engine::Vector3& position, const engine::Vector3& rotation,
-                           float duration);
+void TransitionCameraLocal(engine::Camera& cam, const engine::Vector3& position,
+                           const engine::Vector3& rotation, float duration);
 void ChangeFOV(engine::Camera& cam, float newFOV, float duration);
 // Tilts the camera by direction x power, swings to the other side and back twice in 0.05 s
 // steps, then puts its angles back.

@@ -21,8 +21,8 @@ void CameraFollow::Start() {
 
 void CameraFollow::LateUpdate() {
   if (isCameraZoomingOut || !Target) return;
-  Moved().SetPosition(
-      SmoothDamp(transform().position(), Target->position() + Offset, velocity, SmoothTime, engine::Time::deltaTime()));
+  Moved().SetPosition(SmoothDamp(transform().position(), Target->position() + Offset, velocity, SmoothTime,
+                                 engine::Time::deltaTime()));
 }
 
 void CameraFollow::UpdateOffset() {

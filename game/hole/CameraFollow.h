@@ -31,8 +31,9 @@ class CameraFollow final : public engine::Component {
   void UpdateOffset();
 
   // One step of critically damped smoothing from `current` toward `target` (no speed limit).
-  [[nodiscard]] static engine::Vector3 SmoothDamp(const engine::Vector3& current, const engine::Vector3& target,
-                                                  engine::Vector3& velocity, float smoothTime, float deltaTime);
+  [[nodiscard]] static engine::Vector3 SmoothDamp(const engine::Vector3& current,
+                                                  const engine::Vector3& target, engine::Vector3& velocity,
+                                                  float smoothTime, float deltaTime);
 
  private:
   [[nodiscard]] engine::Transform& Moved() const;

@@ -30,7 +30,8 @@ engine::GameObject& BuildLevelFloor(engine::Transform* parent, const engine::Col
   engine::GameObject& floor = engine::CreateGameObject("Floor", parent);
   floor.SetLayer(kLayerFloor);
   auto& box = floor.AddComponent<engine::BoxCollider>();
-  box.SetSize(engine::Vector3(kFloorWidth + 2 * kFloorMargin, kFloorThickness, kFloorLength + 2 * kFloorMargin));
+  box.SetSize(
+      engine::Vector3(kFloorWidth + 2 * kFloorMargin, kFloorThickness, kFloorLength + 2 * kFloorMargin));
   box.SetCenter(engine::Vector3(0, -kFloorThickness / 2, 0));
   auto material = std::make_shared<engine::Material>("Floor", color);
   material->stencilCutout = true;
@@ -64,8 +65,8 @@ engine::SphereCollider& BuildPitTrigger(engine::GameObject& root) {
   return pit;
 }
 
-HoleFloorParts BuildHoleFloor(engine::Transform* levelParent, engine::GameObject& mover, engine::GameObject& holeRoot,
-                              const engine::Color& floorColor) {
+HoleFloorParts BuildHoleFloor(engine::Transform* levelParent, engine::GameObject& mover,
+                              engine::GameObject& holeRoot, const engine::Color& floorColor) {
   SetupHoleLayers();
   HoleFloorParts parts;
   parts.floor = &BuildLevelFloor(levelParent, floorColor);

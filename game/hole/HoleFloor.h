@@ -20,9 +20,9 @@ class Transform;
 
 namespace pitmaw {
 
-inline constexpr int kLayerFloor = 8;   // the level floor
-inline constexpr int kLayerRim = 13;    // the hole's mover and rim: collides with layer 10 only
-inline constexpr int kLayerPit = 14;    // the hole's root and pit trigger
+inline constexpr int kLayerFloor = 8;  // the level floor
+inline constexpr int kLayerRim = 13;   // the hole's mover and rim: collides with layer 10 only
+inline constexpr int kLayerPit = 14;   // the hole's root and pit trigger
 
 inline constexpr int kRimBoxes = 16;
 // Rim geometry in the mover's local unit (s metres for hole size s): the opening's radius is
@@ -52,7 +52,7 @@ struct HoleFloorParts {
   std::vector<engine::BoxCollider*> rim;
   engine::SphereCollider* pit = nullptr;
 };
-HoleFloorParts BuildHoleFloor(engine::Transform* levelParent, engine::GameObject& mover, engine::GameObject& holeRoot,
-                              const engine::Color& floorColor);
+HoleFloorParts BuildHoleFloor(engine::Transform* levelParent, engine::GameObject& mover,
+                              engine::GameObject& holeRoot, const engine::Color& floorColor);
 
 }  // namespace pitmaw

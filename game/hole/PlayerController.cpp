@@ -27,8 +27,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
-#include "game/foundation/ABTest.h"
 #include "game/economy/IncrementalUpgrade.h"
+#include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
@@ -41,11 +41,11 @@ namespace {
 
 using engine::Vector3;
 
-constexpr float kMagnetForce = 3.5f;     // newtons toward the attraction point
-constexpr float kMagnetReach = 0.1f;     // metres beyond the swallow sphere
-constexpr float kSizeStepSpeed = 0.1f;   // speed gained per hole level
-constexpr int kBoostedStepEvery = 5;     // size-upgrade levels past the table per boosted step
-constexpr float kTimerShrink = 1.25f;    // the timer's first child shrinks by this from hole level 3
+constexpr float kMagnetForce = 3.5f;    // newtons toward the attraction point
+constexpr float kMagnetReach = 0.1f;    // metres beyond the swallow sphere
+constexpr float kSizeStepSpeed = 0.1f;  // speed gained per hole level
+constexpr int kBoostedStepEvery = 5;    // size-upgrade levels past the table per boosted step
+constexpr float kTimerShrink = 1.25f;   // the timer's first child shrinks by this from hole level 3
 
 void SetLayerOf(engine::GameObject* go, int layer) {
   if (go) go->SetLayer(layer);
@@ -127,8 +127,8 @@ void PlayerController::Update() {
 void PlayerController::FixedUpdate() {
   if (!PlayRunning()) return;
   MoveHole();
-  const float pull = scale * (GameManager::gm ? GameManager::gm->gravity : 10.0f) * engine::Time::fixedDeltaTime() *
-                     GameManager::holeForceMultiplier;
+  const float pull = scale * (GameManager::gm ? GameManager::gm->gravity : 10.0f) *
+                     engine::Time::fixedDeltaTime() * GameManager::holeForceMultiplier;
   for (engine::Rigidbody* rb : victims) rb->AddForce(Vector3(0, -pull, 0), engine::ForceMode::VelocityChange);
 }
 
@@ -201,8 +201,9 @@ void PlayerController::Magnet() {
   magnetizedRbs.clear();
   if (!magnetAttractionPoint) return;
   const Vector3 attraction = magnetAttractionPoint->position();
-  const int n = engine::Physics::OverlapSphereNonAlloc(transform().position(), overlapSphereRadius + kMagnetReach,
-                                                       _magnetizedObjects.data(), kQueryBufferSize, victimMask);
+  const int n =
+      engine::Physics::OverlapSphereNonAlloc(transform().position(), overlapSphereRadius + kMagnetReach,
+                                             _magnetizedObjects.data(), kQueryBufferSize, victimMask);
   const float visualScale = CurrentVisualScale();
   for (int i = 0; i < n; ++i) {
     engine::Collider* c = _magnetizedObjects[static_cast<size_t>(i)];
@@ -210,7 +211,8 @@ void PlayerController::Magnet() {
     engine::GameObject& go = c->gameObject();
     if (IsOwnObject(go)) continue;
     // The weapon may sit on the collider's object or above it.
-    if (const Weapon* w = go.GetComponentInParent<Weapon>(); w && w->minHoleSizeForMagnet > visualScale) continue;
+    if (const Weapon* w = go.GetComponentInParent<Weapon>(); w && w->minHoleSizeForMagnet > visualScale)
+      continue;
     const int layer = go.layer();
     if (!IsLevelObjectLayer(layer) && layer != kLayerSwallowing) continue;
     engine::Rigidbody* body = go.GetComponentInParent<engine::Rigidbody>();
@@ -331,7 +333,9 @@ void PlayerController::RefreshScale(bool sizeUpFlag) {
 void PlayerController::UpgradeScale() {
   const IncrementalUpgrade* upgrade = GameManager::gm ? GameManager::gm->sizeUpgrade : nullptr;
   if (!upgrade) {
-    engine::LogWarning("PlayerController: a size upgrade was applied but the scene has no size upgrade; the hole keeps its size");
+    engine::LogWarning(
+        "PlayerController: a size upgrade was applied but the scene has no size upgrade; the hole keeps its "
+        "size");
     return;
   }
   const float value = upgrade->GetValue();
@@ -414,8 +418,10 @@ void PlayerController::AddScore(float amount, Weapon* weapon) {
     if (index >= 0 && index < static_cast<int>(gm->weaponWiseDamage.size()))
       gm->weaponWiseDamage[static_cast<size_t>(index)] += added;
     else
-      engine::LogWarning("PlayerController: weapon '{}' has level {}, outside the {} power totals; its power is not "
-                         "counted per kind", weapon->gameObject().name(), weapon->level, gm->weaponWiseDamage.size());
+      engine::LogWarning(
+          "PlayerController: weapon '{}' has level {}, outside the {} power totals; its power is not "
+          "counted per kind",
+          weapon->gameObject().name(), weapon->level, gm->weaponWiseDamage.size());
   }
   totalPower += added;
   _playerPower += added;
@@ -429,27 +435,32 @@ void PlayerController::AddScore(float amount, Weapon* weapon) {
       if (gm->progressBarHolder) {
         engine::Transform& bar = *gm->progressBarHolder;
         engine::Sequence& pulse = engine::Tweens::Sequence();
-        pulse.Append(engine::DOScale(bar, 1.2f, 0.15f)).AppendInterval(0.15f).Append(engine::DOScale(bar, 1.0f, 0.15f));
+        pulse.Append(engine::DOScale(bar, 1.2f, 0.15f))
+            .AppendInterval(0.15f)
+            .Append(engine::DOScale(bar, 1.0f, 0.15f));
       }
       gm->ShowConfetti();
       if (gm->levelManager)
         if (engine::Text* label = gm->levelManager->levelAttemptLabel.Get()) label->SetText("COMPLETE");
     }
   }
-  if (gm && gm->attackPowerCurrentValue) gm->attackPowerCurrentValue->SetText(fmt::format("{:.1f}<sprite=0>", totalPower));
+  if (gm && gm->attackPowerCurrentValue)
+    gm->attackPowerCurrentValue->SetText(fmt::format("{:.1f}<sprite=0>", totalPower));
   CheckSize();
 }
 
 void PlayerController::ShowPowerText(float amount, const Weapon* weapon) {
   if (!powerTextParent) return;
-  const std::string_view name = weapon ? std::string_view(weapon->powerTextName) : std::string_view("PowerText");
+  const std::string_view name =
+      weapon ? std::string_view(weapon->powerTextName) : std::string_view("PowerText");
   engine::GameObject* go = engine::ObjectPool::Get().Spawn(name, powerTextParent->position(),
                                                            engine::Quaternion(1, 0, 0, 0), powerTextParent);
   if (!go) return;  // no such text template: nothing to show
   const bool bonus = weapon && weapon->isBonusItem;
   if (auto* text = go->GetComponentInChildren<engine::Text>(true)) {
     if (bonus) {
-      if (GameManager::gm && GameManager::gm->coinSpriteAsset) text->spriteAsset = GameManager::gm->coinSpriteAsset;
+      if (GameManager::gm && GameManager::gm->coinSpriteAsset)
+        text->spriteAsset = GameManager::gm->coinSpriteAsset;
       text->SetText(fmt::format("+{}<sprite=0>", weapon->bonusScore));
     } else {
       text->SetText(fmt::format("+{:.1f}<sprite=0>", amount));
@@ -480,7 +491,8 @@ void PlayerController::CheckSize() {
   bool sizeUp = false;
   const int steps = static_cast<int>(gm->upgradeRequirement.size());
   if (holeLevel <= steps) {
-    const float need = static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(std::max(holeLevel - 1, 0))]);
+    const float need =
+        static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(std::max(holeLevel - 1, 0))]);
     setRings(ratio(power, need));
     if (power > need) {
       gm->playerHoleSizeUpThreshold = need + 150;
@@ -572,7 +584,8 @@ engine::GameObject* PlayerController::FetchSkinGameObject(int index) {
 
 void PlayerController::ShowSkin(int index, bool alwaysSetFill) {
   if (index < 0 || index >= static_cast<int>(skins.size())) {
-    engine::LogWarning("PlayerController: hole skin {} does not exist ({} skins); wearing skin 0", index, skins.size());
+    engine::LogWarning("PlayerController: hole skin {} does not exist ({} skins); wearing skin 0", index,
+                       skins.size());
     index = 0;
   }
   for (auto* list : {&skins, &skins_EOL}) {
@@ -602,13 +615,16 @@ void PlayerController::ShowSkin(int index, bool alwaysSetFill) {
   if (fillRing_skin) fillRing_skin->SetActive(index != 0);
 }
 
-void PlayerController::InitPlayerSkin() { ShowSkin(links.activeSkinIndex ? links.activeSkinIndex() : 0, false); }
+void PlayerController::InitPlayerSkin() {
+  ShowSkin(links.activeSkinIndex ? links.activeSkinIndex() : 0, false);
+}
 
 void PlayerController::SetTrialSkin(engine::GameObject* skinObject) {
   if (skinObject) engine::Destroy(*skinObject);
   const int index = links.trialSkinIndex ? links.trialSkinIndex() : -1;
   if (index < 0) {
-    engine::LogWarning("PlayerController: a trial skin was picked up but the shop offers none; the hole keeps its skin");
+    engine::LogWarning(
+        "PlayerController: a trial skin was picked up but the shop offers none; the hole keeps its skin");
     return;
   }
   ShowSkin(index, true);

@@ -49,11 +49,11 @@ struct HoleSkinPerks {
 // skin offer, sound). The game-scene builder fills them once those parts exist; an
 // empty one is skipped and the hole behaves as with a fresh save (skin 0, no perks, no sound).
 struct HoleLinks {
-  std::function<int()> activeSkinIndex;                // hole skin shop: activeItemIndex
-  std::function<int()> trialSkinIndex;                 // hole skin shop: trialSkinIndex (-1: none)
+  std::function<int()> activeSkinIndex;                 // hole skin shop: activeItemIndex
+  std::function<int()> trialSkinIndex;                  // hole skin shop: trialSkinIndex (-1: none)
   std::function<HoleSkinPerks()> fetchActiveSkinPerks;  // hole skin shop: FetchActiveSkinPerks()
-  std::function<void(engine::Vector2)> collectKey;     // key chest: CollectKey(screenPoint)
-  std::function<void()> trialSkinCollected;            // trial skin offer, after the hole wears it
+  std::function<void(engine::Vector2)> collectKey;      // key chest: CollectKey(screenPoint)
+  std::function<void()> trialSkinCollected;             // trial skin offer, after the hole wears it
   // Sound cue by its AudioType name ("ItemCollect", "BonusItemCollect", "SizeUp",
   // "Upgrade_Size", "Upgrade_Power") and the weapon index (weapon level - 1, or 0).
   std::function<void(std::string_view cue, int weaponIndex)> playAudio;
@@ -62,7 +62,7 @@ struct HoleLinks {
 class PlayerController final : public engine::Component {
  public:
   struct SkinData {
-    engine::MaterialPtr holeMat;            // material of the hole fill
+    engine::MaterialPtr holeMat;              // material of the hole fill
     engine::Transform* spawnPoint = nullptr;  // its name names "HoleSkins/<name>"; places the skin
     engine::Ref<engine::GameObject> spawnedSkin;
   };
@@ -75,8 +75,8 @@ class PlayerController final : public engine::Component {
   engine::Transform* visuals = nullptr;
   engine::Rigidbody* _rbMover = nullptr;
   engine::Joystick* floatingJoystick = nullptr;
-  engine::SphereCollider* detector = nullptr;         // the pit trigger
-  std::vector<engine::BoxCollider*> colliders;        // the rim
+  engine::SphereCollider* detector = nullptr;   // the pit trigger
+  std::vector<engine::BoxCollider*> colliders;  // the rim
   uint32_t victimMask = engine::LayerBit(kLayerProp) | engine::LayerBit(kLayerWeapon) |
                         engine::LayerBit(kLayerPickup) | engine::LayerBit(kLayerObstacle);
   engine::Transform* magnetAttractionPoint = nullptr;
@@ -179,7 +179,7 @@ class PlayerController final : public engine::Component {
   [[nodiscard]] bool PlayRunning() const;
   [[nodiscard]] bool IsOwnObject(const engine::GameObject& go) const;
 
-  engine::MaterialPtr _fillMaterial;              // the hole mask's pit: the fill the skin colours
+  engine::MaterialPtr _fillMaterial;               // the hole mask's pit: the fill the skin colours
   std::vector<engine::Collider*> _childColliders;  // scratch of the victim release
 };
 

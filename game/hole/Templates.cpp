@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/HoleMask.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
@@ -135,14 +135,30 @@ MeshPtr PrimitiveMesh(PrimitiveKind kind) {
   if (mesh) return mesh;
   namespace p = engine::primitives;
   switch (kind) {
-    case PrimitiveKind::Box: mesh = p::Box(Vector3(1)); break;
-    case PrimitiveKind::Sphere: mesh = p::Sphere(0.5f); break;
-    case PrimitiveKind::Cylinder: mesh = p::Cylinder(0.5f, 1.0f); break;
-    case PrimitiveKind::Capsule: mesh = p::Capsule(0.5f, 2.0f); break;
-    case PrimitiveKind::Cone: mesh = p::Cone(0.5f, 1.0f); break;
-    case PrimitiveKind::Disc: mesh = p::Disc(0.5f); break;
-    case PrimitiveKind::Ring: mesh = p::Ring(0.35f, 0.5f); break;
-    case PrimitiveKind::Plane: mesh = p::Plane(1.0f, 1.0f); break;
+    case PrimitiveKind::Box:
+      mesh = p::Box(Vector3(1));
+      break;
+    case PrimitiveKind::Sphere:
+      mesh = p::Sphere(0.5f);
+      break;
+    case PrimitiveKind::Cylinder:
+      mesh = p::Cylinder(0.5f, 1.0f);
+      break;
+    case PrimitiveKind::Capsule:
+      mesh = p::Capsule(0.5f, 2.0f);
+      break;
+    case PrimitiveKind::Cone:
+      mesh = p::Cone(0.5f, 1.0f);
+      break;
+    case PrimitiveKind::Disc:
+      mesh = p::Disc(0.5f);
+      break;
+    case PrimitiveKind::Ring:
+      mesh = p::Ring(0.35f, 0.5f);
+      break;
+    case PrimitiveKind::Plane:
+      mesh = p::Plane(1.0f, 1.0f);
+      break;
   }
   return mesh;
 }
@@ -168,8 +184,9 @@ std::vector<std::string> DataTemplateNames() {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
   }
-  if (error) engine::LogError("Templates: cannot list {}: {}; no level object can be built", folder.string(),
-                              error.message());
+  if (error)
+    engine::LogError("Templates: cannot list {}: {}; no level object can be built", folder.string(),
+                     error.message());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -185,7 +202,8 @@ void RegisterTemplates() {
 
 namespace {
 
-engine::ParticleSystem& Effect(GameObject& parent, std::string name, const engine::Color& color, bool looping) {
+engine::ParticleSystem& Effect(GameObject& parent, std::string name, const engine::Color& color,
+                               bool looping) {
   GameObject& go = engine::CreateGameObject(std::move(name), &parent.transform());
   auto& ps = go.AddComponent<engine::ParticleSystem>();
   ps.looping = looping;
@@ -237,8 +255,10 @@ void BuildHole(GameObject& root, const PlayerControllerTuning& tuning) {
   GameObject& mask = engine::CreateGameObject("HoleMask", &visuals.transform());
   mask.AddComponent<engine::HoleMask>().radius = opening;
   pc.holeMask = pc.holeFill = &mask;
-  pc.fillRing_default = &Ring(visuals, "FillRing_Default", opening, opening * 1.08f, engine::Color{0.92f, 0.92f, 0.95f, 1});
-  pc.fillRing_skin = &Ring(visuals, "FillRing_Skin", opening, opening * 1.04f, engine::Color{0.1f, 0.1f, 0.12f, 1});
+  pc.fillRing_default =
+      &Ring(visuals, "FillRing_Default", opening, opening * 1.08f, engine::Color{0.92f, 0.92f, 0.95f, 1});
+  pc.fillRing_skin =
+      &Ring(visuals, "FillRing_Skin", opening, opening * 1.04f, engine::Color{0.1f, 0.1f, 0.12f, 1});
   pc.fillRing_skin->SetActive(false);
   for (const HoleSkinSlot& slot : tuning.skins) {
     GameObject& point = engine::CreateGameObject(slot.name, &visuals.transform());
@@ -268,7 +288,8 @@ GameObject& BuildHoleSkin(const HoleSkin& skin, engine::Transform* parent, float
   GameObject& model = engine::CreateGameObject("Model", &root.transform());
   model.transform().SetLocalScale(unitsPerHoleUnit);
   if (!skin.parts.empty())
-    model.AddComponent<engine::MeshRenderer>(BakeParts(skin.parts, "HoleSkin/" + skin.name), LevelObjectMaterial());
+    model.AddComponent<engine::MeshRenderer>(BakeParts(skin.parts, "HoleSkin/" + skin.name),
+                                             LevelObjectMaterial());
 
   if (skin.particles.rate > 0) {
     GameObject& sparks = engine::CreateGameObject("Particles", &model.transform());

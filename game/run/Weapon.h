@@ -20,16 +20,16 @@ class Weapon final : public engine::Component {
   std::vector<engine::GameObject*> _skins;  // alternative looks (children of `model`); one is shown
   std::vector<float> skinPowerPerk;         // extra power in percent per skin, same order as _skins
   int _currentSkinIndex = 0;
-  bool isBonusItem = false;            // earns coins (bonusScore) instead of power
-  int bonusScore = 1;                  // coins for a bonus item, and a weapon's coin value on bonus levels
-  float minHoleSizeForMagnet = 0;      // the magnet pulls it only from this visual hole scale on
-  std::string powerTextName = "PowerText";  // pooled "+power" text template
-  int level = 1;                       // kind + 1 (1 ... 11)
-  int CollectibleScore = 1;            // base power added when swallowed
-  int collectibleCoinsValue = 1;       // coins for it on an ordinary level
-  engine::Transform* model = nullptr;  // the visible model
+  bool isBonusItem = false;        // earns coins (bonusScore) instead of power
+  int bonusScore = 1;              // coins for a bonus item, and a weapon's coin value on bonus levels
+  float minHoleSizeForMagnet = 0;  // the magnet pulls it only from this visual hole scale on
+  std::string powerTextName = "PowerText";       // pooled "+power" text template
+  int level = 1;                                 // kind + 1 (1 ... 11)
+  int CollectibleScore = 1;                      // base power added when swallowed
+  int collectibleCoinsValue = 1;                 // coins for it on an ordinary level
+  engine::Transform* model = nullptr;            // the visible model
   engine::Transform* battleTransform = nullptr;  // local pose the model takes once swallowed
-  bool isFired = false;                // used up by the runner
+  bool isFired = false;                          // used up by the runner
 
   [[nodiscard]] WeaponType type() const { return WeaponTypeFromLevel(level).value_or(WeaponType::Bullet); }
 

@@ -40,7 +40,8 @@ void BuildTutorial(GameSceneParts& parts) {
   GameObject& first = scene::FullNode(*parts.overlayCanvas, "FirstTutorialCanvas");
   gm._firstTutorialCanvas = &first.AddComponent<engine::CanvasGroup>();
   scene::AddImage(first, "", palette::kShade, /*raycast*/ true);
-  GameObject& card = scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {920, 900}});
+  GameObject& card =
+      scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {920, 900}});
   scene::AddImage(card, "panel", palette::kPanel.WithAlpha(1));
   scene::Label(card.transform(), "Title", "Welcome!", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 140}},
                {.size = 120, .color = palette::kYellow, .outline = 0.3f});
@@ -48,16 +49,19 @@ void BuildTutorial(GameSceneParts& parts) {
                {{0.5f, 1}, {0.5f, 1}, {0, -210}, {860, 300}}, {.size = 64});
   const char* icons[] = {"Bullet", "Grenade", "Shuriken", "Nuke"};
   for (int i = 0; i < 4; ++i)
-    scene::AddImage(scene::Node(card.transform(), icons[i], {{0.5f, 0}, {0.5f, 0}, {-255.0f + 170.0f * i, 290}, {130, 130}}),
+    scene::AddImage(scene::Node(card.transform(), icons[i],
+                                {{0.5f, 0}, {0.5f, 0}, {-255.0f + 170.0f * i, 290}, {130, 130}}),
                     icons[i], palette::kWhite);
-  scene::ButtonParts ok = scene::MakeButton(card.transform(), "FirstTutorialOkButton", {{0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 170}},
-                                            palette::kGreen, "OK!", 96);
+  scene::ButtonParts ok =
+      scene::MakeButton(card.transform(), "FirstTutorialOkButton",
+                        {{0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 170}}, palette::kGreen, "OK!", 96);
   ok.animator->_onClickEvents.AddListener([manager] { manager->FirstTutorialOkayClicked(); });
   SetLayerRecursive(first, scene::UpgradeButtonLayer());
   first.SetActive(false);
 
   // A marker over the hole while the card is up.
-  GameObject& setup = scene::Node(*parts.worldUi, "FirstTutorialSetup", {{0, 0}, {0.5f, 0}, {0, 0}, {400, 200}});
+  GameObject& setup =
+      scene::Node(*parts.worldUi, "FirstTutorialSetup", {{0, 0}, {0.5f, 0}, {0, 0}, {400, 200}});
   if (parts.pc) {
     auto& follow = setup.AddComponent<FollowWorldPoint>();
     follow.target = &parts.pc->transform();
@@ -68,17 +72,22 @@ void BuildTutorial(GameSceneParts& parts) {
   GameObject& arrow = scene::Node(setup.transform(), "Arrow", {{0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {90, 90}});
   scene::AddImage(arrow, "play", palette::kYellow).rectTransform().SetLocalEulerAngles({0, 0, -90});
   engine::DOLocalMoveY(arrow.transform(), arrow.transform().localPosition().y - 24, 0.45f)
-      .SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+      .SetEase(engine::Ease::InOutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo);
   setup.SetActive(false);
   gm._firstTutorialSetup = &setup;
 
   // "Drag to steer": a finger that swings from side to side over a faint track.
-  GameObject& hint = scene::Node(*parts.overlayCanvas, "TutorialCanvas", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -380}, {900, 300}});
-  scene::AddImage(scene::Node(hint.transform(), "Track", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {640, 26}}), "button",
-                  Color{1, 1, 1, 0.35f});
-  GameObject& finger = scene::Node(hint.transform(), "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 30}, {130, 130}});
+  GameObject& hint = scene::Node(*parts.overlayCanvas, "TutorialCanvas",
+                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -380}, {900, 300}});
+  scene::AddImage(scene::Node(hint.transform(), "Track", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {640, 26}}),
+                  "button", Color{1, 1, 1, 0.35f});
+  GameObject& finger =
+      scene::Node(hint.transform(), "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 30}, {130, 130}});
   scene::AddImage(finger, "joystick_knob", palette::kWhite);
-  engine::DOLocalMoveX(finger.transform(), 300, 1.1f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+  engine::DOLocalMoveX(finger.transform(), 300, 1.1f)
+      .SetEase(engine::Ease::InOutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo);
   scene::Label(hint.transform(), "HintText", "Drag to steer", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {900, 100}},
                {.size = 72, .color = palette::kWhite});
   hint.SetActive(false);
@@ -88,14 +97,16 @@ void BuildTutorial(GameSceneParts& parts) {
 void BuildNoInternetPopup(GameSceneParts& parts) {
   GameObject& panel = scene::FullNode(*parts.popupCanvas, "NoInternetPanel");
   scene::AddImage(panel, "", palette::kShade.WithAlpha(0.8f), /*raycast*/ true);
-  GameObject& popup = scene::Node(panel.transform(), "NoInternetPopup", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {880, 760}});
+  GameObject& popup =
+      scene::Node(panel.transform(), "NoInternetPopup", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {880, 760}});
   scene::AddImage(popup, "panel", palette::kPanel.WithAlpha(1));
   scene::Label(popup.transform(), "Title", "No Internet", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {820, 130}},
                {.size = 100, .color = palette::kRed, .outline = 0.3f});
   scene::Label(popup.transform(), "Body", "Please check your connection\nand try again.",
                {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {820, 200}}, {.size = 56});
-  scene::ButtonParts reconnect = scene::MakeButton(popup.transform(), "ReconnectButton",
-                                                   {{0.5f, 0}, {0.5f, 0}, {0, 70}, {520, 160}}, palette::kBlue, "RECONNECT", 68);
+  scene::ButtonParts reconnect =
+      scene::MakeButton(popup.transform(), "ReconnectButton", {{0.5f, 0}, {0.5f, 0}, {0, 70}, {520, 160}},
+                        palette::kBlue, "RECONNECT", 68);
   SetLayerRecursive(panel, scene::UpgradeButtonLayer());
   panel.SetActive(false);
 

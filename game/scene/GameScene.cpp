@@ -56,7 +56,8 @@ class SoundCues final : public engine::Component {
   }
   void Play(std::string_view cue) {
     auto it = _clips.find(std::string(cue));
-    if (it == _clips.end()) it = _clips.emplace(std::string(cue), engine::AudioClip::Load("audio/" + std::string(cue))).first;
+    if (it == _clips.end())
+      it = _clips.emplace(std::string(cue), engine::AudioClip::Load("audio/" + std::string(cue))).first;
     if (it->second && _source) _source->PlayOneShot(it->second);
   }
 

@@ -30,17 +30,18 @@ using scene::Place;
 namespace palette = scene::palette;
 
 struct TrackLook {
-  std::string name;        // "Size", "Time", "Power": analytics, placement, save key
-  std::string title;       // shown on the button
-  std::string_view icon;   // atlas sprite
+  std::string name;       // "Size", "Time", "Power": analytics, placement, save key
+  std::string title;      // shown on the button
+  std::string_view icon;  // atlas sprite
   Color color;
-  float fallback;          // value of a track whose table is missing
-  float x;                 // centre offset on the row
+  float fallback;  // value of a track whose table is missing
+  float x;         // centre offset on the row
 };
 
 IncrementalUpgrade& BuildTrack(GameSceneParts& parts, GameObject& row, const TrackLook& look) {
-  scene::ButtonParts button = scene::MakeButton(row.transform(), look.name + "Upgrade",
-                                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {look.x, 0}, {320, 420}}, look.color, "");
+  scene::ButtonParts button =
+      scene::MakeButton(row.transform(), look.name + "Upgrade",
+                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {look.x, 0}, {320, 420}}, look.color, "");
   engine::Transform& b = button.root->transform();
   scene::Label(b, "Title", look.title, {{0.5f, 1}, {0.5f, 1}, {0, -18}, {300, 70}}, {.size = 60});
   engine::Text& header = scene::Label(b, "Header", "LV 1", {{0.5f, 1}, {0.5f, 1}, {0, -84}, {300, 46}},
@@ -50,12 +51,14 @@ IncrementalUpgrade& BuildTrack(GameSceneParts& parts, GameObject& row, const Tra
   GameObject& icon = scene::Node(b, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 18}, {130, 130}});
   if (look.name == "Size") {
     scene::AddImage(icon, "circle", palette::kWhite);
-    scene::AddImage(scene::Node(icon.transform(), "Pit", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {104, 104}}), "circle",
-                    palette::kInk);
+    scene::AddImage(scene::Node(icon.transform(), "Pit", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {104, 104}}),
+                    "circle", palette::kInk);
   } else if (look.name == "Time") {
     scene::AddImage(icon, "circle", palette::kWhite);
-    scene::AddImage(scene::Node(icon.transform(), "Hand", {{0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {12, 50}}), "", palette::kInk);
-    scene::AddImage(scene::Node(icon.transform(), "Hand2", {{0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {40, 12}}), "", palette::kInk);
+    scene::AddImage(scene::Node(icon.transform(), "Hand", {{0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {12, 50}}), "",
+                    palette::kInk);
+    scene::AddImage(scene::Node(icon.transform(), "Hand2", {{0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {40, 12}}), "",
+                    palette::kInk);
   } else {
     scene::AddImage(icon, look.icon, palette::kWhite);
   }
@@ -65,12 +68,15 @@ IncrementalUpgrade& BuildTrack(GameSceneParts& parts, GameObject& row, const Tra
   // The price strip, or the video label in its place.
   GameObject& strip = scene::Node(b, "PriceStrip", {{0.5f, 0}, {0.5f, 0}, {0, 16}, {288, 96}});
   scene::AddImage(strip, "button", palette::kInk);
-  engine::Text& cost = scene::Label(strip.transform(), "Cost", "<sprite=0>0", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 90}},
-                                    {.size = 58, .color = palette::kYellow});
+  engine::Text& cost =
+      scene::Label(strip.transform(), "Cost", "<sprite=0>0", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 90}},
+                   {.size = 58, .color = palette::kYellow});
   cost.spriteAsset = scene::SpriteAsset({"coin"});
   GameObject& ad = scene::Node(strip.transform(), "AdText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 90}});
-  scene::AddImage(scene::Node(ad.transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {64, 64}}), "play", palette::kGreen);
-  scene::Label(ad.transform(), "Free", "FREE", {{0.5f, 0.5f}, {0.5f, 0.5f}, {30, 0}, {190, 90}}, {.size = 56});
+  scene::AddImage(scene::Node(ad.transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {64, 64}}), "play",
+                  palette::kGreen);
+  scene::Label(ad.transform(), "Free", "FREE", {{0.5f, 0.5f}, {0.5f, 0.5f}, {30, 0}, {190, 90}},
+               {.size = 56});
   ad.SetActive(false);
 
   // Grey cover while the button cannot be clicked; its first child carries the tint.
@@ -83,8 +89,8 @@ IncrementalUpgrade& BuildTrack(GameSceneParts& parts, GameObject& row, const Tra
   GameObject& holder = scene::FullNode(b, "RVLoadingOverlay");
   GameObject& loading = scene::FullNode(holder.transform(), "LoadingCover");
   scene::AddImage(loading, "button", Color{0.1f, 0.1f, 0.14f, 0.7f});
-  scene::Label(loading.transform(), "LoadingText", "LOADING\xE2\x80\xA6", {{0.5f, 0}, {0.5f, 0}, {0, 30}, {300, 70}},
-               {.size = 40});
+  scene::Label(loading.transform(), "LoadingText", "LOADING\xE2\x80\xA6",
+               {{0.5f, 0}, {0.5f, 0}, {0, 30}, {300, 70}}, {.size = 40});
   auto& overlay = holder.AddComponent<RVLoadingOverlay>();
   overlay._loadingOverlay = &loading;
   overlay._transformToShake = &b;
@@ -122,12 +128,16 @@ void BuildHomeScreen(GameSceneParts& parts) {
   // The prompt: nothing here takes taps, so a tap on it reaches the joystick and starts play.
   GameObject& start = scene::FullNode(canvas, "StartPanel");
   gm.startPanel = &start;
-  GameObject& prompt = scene::Node(start.transform(), "TapToPlay", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {900, 260}});
-  scene::Label(prompt.transform(), "TapText", "Tap to play", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 150}},
+  GameObject& prompt =
+      scene::Node(start.transform(), "TapToPlay", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {900, 260}});
+  scene::Label(prompt.transform(), "TapText", "Tap to play",
+               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 150}},
                {.size = 120, .color = palette::kWhite, .outline = 0.3f});
-  scene::Label(prompt.transform(), "DragText", "then drag to steer the hole", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {900, 70}},
-               {.size = 48, .color = Color{1, 1, 1, 0.92f}});
-  engine::DOScale(prompt.transform(), 1.07f, 0.6f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+  scene::Label(prompt.transform(), "DragText", "then drag to steer the hole",
+               {{0.5f, 0}, {0.5f, 0}, {0, 0}, {900, 70}}, {.size = 48, .color = Color{1, 1, 1, 0.92f}});
+  engine::DOScale(prompt.transform(), 1.07f, 0.6f)
+      .SetEase(engine::Ease::InOutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo);
 
   // The three tracks on a row above the weapons strip.
   GameObject& row = scene::Node(canvas, "UpgradePanel", {{0.5f, 0}, {0.5f, 0}, {0, 210}, {1040, 430}});
@@ -145,11 +155,11 @@ void BuildHomeScreen(GameSceneParts& parts) {
   gm.powerUpgrade->upgradeCallback.AddListener([manager] { manager->UpgradePower(); });
 
   // The level menu, top left under the counters.
-  scene::ButtonParts levels = scene::MakeButton(canvas, "LevelMenuButton", {{0, 1}, {0, 1}, {30, -180}, {300, 110}},
-                                                palette::kPurple, "LEVELS", 52);
+  scene::ButtonParts levels = scene::MakeButton(
+      canvas, "LevelMenuButton", {{0, 1}, {0, 1}, {30, -180}, {300, 110}}, palette::kPurple, "LEVELS", 52);
   levels.label->rectTransform().SetAnchoredPosition({36, 0});
-  scene::AddImage(scene::Node(levels.root->transform(), "Star", {{0, 0.5f}, {0.5f, 0.5f}, {56, 0}, {72, 72}}), "star",
-                  palette::kYellow);
+  scene::AddImage(scene::Node(levels.root->transform(), "Star", {{0, 0.5f}, {0.5f, 0.5f}, {56, 0}, {72, 72}}),
+                  "star", palette::kYellow);
   levels.animator->_onClickEvents.AddListener([manager] {
     if (manager->levelMenuManager) manager->levelMenuManager->gameObject().SetActive(true);
   });

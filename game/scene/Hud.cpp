@@ -40,14 +40,17 @@ namespace palette = scene::palette;
 constexpr float kTop = 1.0f;
 
 // One pill-shaped counter at the top: icon, balance. Returns the wallet living on it.
-CurrencyManager& BuildCounter(GameSceneParts& parts, std::string name, std::string_view icon, Vector2 position,
-                              const Color& accent, std::string_view flyTemplate, std::string key) {
+CurrencyManager& BuildCounter(GameSceneParts& parts, std::string name, std::string_view icon,
+                              Vector2 position, const Color& accent, std::string_view flyTemplate,
+                              std::string key) {
   GameObject& root = scene::Node(*parts.hudCanvas, name, {{0, kTop}, {0, 1}, position, {330, 110}});
   scene::AddImage(root, "button", palette::kPanel);
-  GameObject& iconObject = scene::Node(root.transform(), name + "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {50, 0}, {110, 110}});
+  GameObject& iconObject =
+      scene::Node(root.transform(), name + "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {50, 0}, {110, 110}});
   scene::AddImage(iconObject, icon, palette::kWhite);
-  engine::Text& text = scene::Label(root.transform(), name + "Text", "0", {{0, 0.5f}, {0, 0.5f}, {110, 0}, {210, 100}},
-                                    {.size = 62, .color = accent, .alignment = engine::TextAnchor::MiddleLeft});
+  engine::Text& text =
+      scene::Label(root.transform(), name + "Text", "0", {{0, 0.5f}, {0, 0.5f}, {110, 0}, {210, 100}},
+                   {.size = 62, .color = accent, .alignment = engine::TextAnchor::MiddleLeft});
 
   // Where the flying icons land: over the counter's icon, in the fly layer's space.
   GameObject& target = scene::Node(*parts.flyLayer, name + "Target",
@@ -67,11 +70,13 @@ CurrencyManager& BuildCounter(GameSceneParts& parts, std::string name, std::stri
 // shown instead in fuel mode.
 void BuildTimer(GameSceneParts& parts, UIManager& hud) {
   GameManager& gm = *parts.gm;
-  GameObject& timer = scene::Node(*parts.hudCanvas, "Timer", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -270}, {380, 130}});
+  GameObject& timer =
+      scene::Node(*parts.hudCanvas, "Timer", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -270}, {380, 130}});
   gm.timerTransform = timer.rectTransform();
   scene::AddImage(timer, "button", palette::kPanel);
 
-  GameObject& fillBar = scene::Node(timer.transform(), "TimerFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
+  GameObject& fillBar =
+      scene::Node(timer.transform(), "TimerFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
   gm.timerFillBar = &fillBar;
   scene::AddImage(fillBar, "button", Color{0, 0, 0, 0.35f});
   GameObject& fill = scene::FullNode(fillBar.transform(), "TimerFill");
@@ -84,19 +89,22 @@ void BuildTimer(GameSceneParts& parts, UIManager& hud) {
   // A little clock: a white dial with two hands.
   GameObject& clock = scene::Node(timer.transform(), "Clock", {{0, 0.5f}, {0.5f, 0.5f}, {62, 0}, {84, 84}});
   scene::AddImage(clock, "circle", palette::kWhite);
-  scene::AddImage(scene::Node(clock.transform(), "Hand", {{0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {8, 30}}), "", palette::kInk);
+  scene::AddImage(scene::Node(clock.transform(), "Hand", {{0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {8, 30}}), "",
+                  palette::kInk);
   GameObject& hand2 = scene::Node(clock.transform(), "Hand2", {{0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {24, 8}});
   scene::AddImage(hand2, "", palette::kInk);
   gm.timerImages.push_back(&clock);
 
-  hud.levelTimerText = &scene::Label(timer.transform(), "TimerText", "0:30", {{0.5f, 0.5f}, {0.5f, 0.5f}, {36, 0}, {260, 120}},
-                                     {.size = 84});
-  gm.timerUpgradeText = &scene::Label(timer.transform(), "TimerUpgradeText", "+2s",
-                                      {{1, 0.5f}, {0, 0.5f}, {20, 0}, {200, 100}}, {.size = 60, .color = palette::kGreen});
+  hud.levelTimerText = &scene::Label(timer.transform(), "TimerText", "0:30",
+                                     {{0.5f, 0.5f}, {0.5f, 0.5f}, {36, 0}, {260, 120}}, {.size = 84});
+  gm.timerUpgradeText =
+      &scene::Label(timer.transform(), "TimerUpgradeText", "+2s", {{1, 0.5f}, {0, 0.5f}, {20, 0}, {200, 100}},
+                    {.size = 60, .color = palette::kGreen});
   gm.timerUpgradeText->gameObject().SetActive(false);
 
   // Fuel gauge (fuel mode only): a bar and its value.
-  GameObject& fuel = scene::Node(timer.transform(), "FuelFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
+  GameObject& fuel =
+      scene::Node(timer.transform(), "FuelFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
   gm.fuelFillBar = &fuel;
   scene::AddImage(fuel, "button", Color{0, 0, 0, 0.35f});
   GameObject& fuelFill = scene::FullNode(fuel.transform(), "FuelFill");
@@ -105,8 +113,8 @@ void BuildTimer(GameSceneParts& parts, UIManager& hud) {
   slider.interactable = false;
   slider.fillRect = fuelFill.rectTransform();
   gm.fuelSlider = &slider;
-  gm.fuelText = &scene::Label(fuel.transform(), "FuelText", "30.0", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 96}},
-                              {.size = 70});
+  gm.fuelText = &scene::Label(fuel.transform(), "FuelText", "30.0",
+                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 96}}, {.size = 70});
   fuel.SetActive(false);
   gm.fuelImages.push_back(&fuel);
 }
@@ -115,7 +123,8 @@ void BuildTimer(GameSceneParts& parts, UIManager& hud) {
 // best earlier try and the current value at its end.
 void BuildPowerBar(GameSceneParts& parts) {
   GameManager& gm = *parts.gm;
-  GameObject& holder = scene::Node(*parts.hudCanvas, "ProgressBar", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {720, 70}});
+  GameObject& holder =
+      scene::Node(*parts.hudCanvas, "ProgressBar", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {720, 70}});
   gm.progressBarHolder = holder.rectTransform();
 
   GameObject& bar = scene::FullNode(holder.transform(), "AttackPowerSlider");
@@ -132,7 +141,8 @@ void BuildPowerBar(GameSceneParts& parts) {
   // The best try: a slider with only a handle, the star and its value above it.
   GameObject& best = scene::FullNode(holder.transform(), "BestAttackPowerSlider");
   GameObject& handleArea = scene::FullNode(best.transform(), "HandleArea");
-  GameObject& handle = scene::Node(handleArea.transform(), "BestMarker", {{0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 96}});
+  GameObject& handle =
+      scene::Node(handleArea.transform(), "BestMarker", {{0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 96}});
   scene::AddImage(handle, "", palette::kWhite);
   GameObject& star = scene::Node(handle.transform(), "Star", {{0.5f, 1}, {0.5f, 0}, {0, 0}, {56, 56}});
   scene::AddImage(star, "star", palette::kYellow);
@@ -160,11 +170,20 @@ void BuildWeaponsPanel(GameSceneParts& parts) {
   GameManager& gm = *parts.gm;
   // Icon and tint of each kind, from the icon atlas.
   static const std::array<std::pair<std::string_view, uint32_t>, kWeaponTypeCount> kIcons{{
-      {"Bullet", 0xFFD45C}, {"Bullet", 0xFF6B5C}, {"Shuriken", 0xD9E2F2}, {"Grenade", 0x7FD36B},
-      {"Grenade", 0xFF5C7A}, {"Knife", 0xC9D3E6}, {"Hammer", 0xB7C06A}, {"Sword", 0xA0B4FF},
-      {"Axe", 0xFF9F43}, {"Rocket", 0xFF7A7A}, {"Nuke", 0xFFE15C},
+      {"Bullet", 0xFFD45C},
+      {"Bullet", 0xFF6B5C},
+      {"Shuriken", 0xD9E2F2},
+      {"Grenade", 0x7FD36B},
+      {"Grenade", 0xFF5C7A},
+      {"Knife", 0xC9D3E6},
+      {"Hammer", 0xB7C06A},
+      {"Sword", 0xA0B4FF},
+      {"Axe", 0xFF9F43},
+      {"Rocket", 0xFF7A7A},
+      {"Nuke", 0xFFE15C},
   }};
-  GameObject& panel = scene::Node(*parts.hudCanvas, "WeaponsPanel", {{0.5f, 0}, {0.5f, 0}, {0, 40}, {1040, 130}});
+  GameObject& panel =
+      scene::Node(*parts.hudCanvas, "WeaponsPanel", {{0.5f, 0}, {0.5f, 0}, {0, 40}, {1040, 130}});
   gm.weaponsPanel = &panel;
   // The panel shows counts during play; it never takes the finger from the joystick.
   panel.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
@@ -176,20 +195,24 @@ void BuildWeaponsPanel(GameSceneParts& parts) {
   for (int i = 0; i < kWeaponTypeCount; ++i) {
     const auto type = WeaponTypeFromIndex(i).value_or(WeaponType::Bullet);
     const std::string name(WeaponTypeName(type));
-    scene::ButtonParts tile = scene::MakeButton(panel.transform(), "Weapon_" + name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {88, 120}},
-                                                palette::kPanel, "", 40, false);
+    scene::ButtonParts tile =
+        scene::MakeButton(panel.transform(), "Weapon_" + name,
+                          {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {88, 120}}, palette::kPanel, "", 40, false);
     tile.button->interactable = false;
     // Children in order: icon, count badge, count, name, lock cover (the fifth, hidden when the
     // end phase unlocks the kind).
-    GameObject& icon = scene::Node(tile.root->transform(), "Icon", {{0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {72, 72}});
+    GameObject& icon =
+        scene::Node(tile.root->transform(), "Icon", {{0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {72, 72}});
     engine::Image& iconImage = scene::AddImage(icon, kIcons[static_cast<size_t>(i)].first,
                                                Color::FromHex(kIcons[static_cast<size_t>(i)].second));
-    scene::AddImage(scene::Node(tile.root->transform(), "CountBadge", {{0.5f, 0}, {0.5f, 0}, {0, 4}, {70, 40}}), "button",
-                    palette::kInk);
-    engine::Text& count = scene::Label(tile.root->transform(), "Count", "0", {{0.5f, 0}, {0.5f, 0}, {0, 4}, {80, 40}},
-                                       {.size = 34});
+    scene::AddImage(
+        scene::Node(tile.root->transform(), "CountBadge", {{0.5f, 0}, {0.5f, 0}, {0, 4}, {70, 40}}), "button",
+        palette::kInk);
+    engine::Text& count = scene::Label(tile.root->transform(), "Count", "0",
+                                       {{0.5f, 0}, {0.5f, 0}, {0, 4}, {80, 40}}, {.size = 34});
     scene::Label(tile.root->transform(), "Name", "", {{0.5f, 1}, {0.5f, 1}, {0, 0}, {80, 20}}, {.size = 16});
-    GameObject& lock = scene::Node(tile.root->transform(), "Lock", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {88, 120}});
+    GameObject& lock =
+        scene::Node(tile.root->transform(), "Lock", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {88, 120}});
     scene::AddImage(lock, "", Color{0, 0, 0, 0.0f});
     gm.weaponButtons.push_back(tile.button);
     gm.weaponCount.push_back(&count);
@@ -207,19 +230,23 @@ void BuildHoleFollowers(GameSceneParts& parts) {
   follow.target = &pc->transform();
   follow.worldOffset = {0, 1.2f, 0};
 
-  GameObject& powerTexts = scene::Node(anchor.transform(), "PowerTextParent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {10, 10}});
+  GameObject& powerTexts =
+      scene::Node(anchor.transform(), "PowerTextParent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {10, 10}});
   pc->powerTextParent = &powerTexts.transform();
 
   // The size-up label: its first child rises while the label pops and fades.
-  GameObject& sizeUp = scene::Node(anchor.transform(), "SizeUpText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 140}});
+  GameObject& sizeUp =
+      scene::Node(anchor.transform(), "SizeUpText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 140}});
   sizeUp.AddComponent<engine::CanvasGroup>().alpha = 0;
-  scene::Label(sizeUp.transform(), "SizeUpLabel", "SIZE UP!", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 140}},
+  scene::Label(sizeUp.transform(), "SizeUpLabel", "SIZE UP!",
+               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 140}},
                {.size = 90, .color = palette::kYellow, .outline = 0.3f});
   sizeUp.SetActive(false);
   pc->sizeUpText = &sizeUp;
 
   // Progress to the next size step, a ring badge above the hole.
-  GameObject& ring = scene::Node(anchor.transform(), "SizeRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {84, 84}});
+  GameObject& ring =
+      scene::Node(anchor.transform(), "SizeRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {84, 84}});
   scene::AddImage(ring, "circle", Color{0, 0, 0, 0.45f});
   GameObject& ringFill = scene::FullNode(ring.transform(), "SizeRingFill");
   auto& fill = scene::AddImage(ringFill, "circle", palette::kYellow);
@@ -227,9 +254,11 @@ void BuildHoleFollowers(GameSceneParts& parts) {
   fill.fillMethod = engine::Image::FillMethod::Radial360;
   fill.fillOrigin = 2;
   fill.fillAmount = 0;
-  GameObject& core = scene::Node(ring.transform(), "SizeRingCore", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {58, 58}});
+  GameObject& core =
+      scene::Node(ring.transform(), "SizeRingCore", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {58, 58}});
   scene::AddImage(core, "circle", palette::kInk);
-  scene::Label(ring.transform(), "SizeRingIcon", "+", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {64, 64}}, {.size = 52});
+  scene::Label(ring.transform(), "SizeRingIcon", "+", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {64, 64}},
+               {.size = 52});
   pc->playerFill = &fill;
 }
 
@@ -242,9 +271,11 @@ void BuildHud(GameSceneParts& parts) {
   // The joystick's touch area covers the screen and is drawn first, so every control above it
   // takes its own taps.
   GameObject& stick = scene::FullNode(canvas, "Joystick");
-  GameObject& base = scene::Node(stick.transform(), "Background", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320}});
+  GameObject& base =
+      scene::Node(stick.transform(), "Background", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320}});
   scene::AddImage(base, "joystick_base", Color{1, 1, 1, 0.85f});
-  GameObject& knob = scene::Node(base.transform(), "Handle", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 140}});
+  GameObject& knob =
+      scene::Node(base.transform(), "Handle", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 140}});
   scene::AddImage(knob, "joystick_knob", palette::kWhite);
   auto& joystick = stick.AddComponent<engine::Joystick>();
   joystick.background = base.rectTransform();
@@ -254,11 +285,15 @@ void BuildHud(GameSceneParts& parts) {
   if (parts.pc) parts.pc->floatingJoystick = &joystick;
 
   // Icons fly above everything but the popups.
-  parts.flyLayer = &scene::FullNode(scene::MakeCanvas(nullptr, "FlyCanvas", kOverlayOrder + 5).transform(), "FlyLayer").transform();
+  parts.flyLayer =
+      &scene::FullNode(scene::MakeCanvas(nullptr, "FlyCanvas", kOverlayOrder + 5).transform(), "FlyLayer")
+           .transform();
 
   parts.hud = &canvas.gameObject().AddComponent<UIManager>();
-  parts.coins = &BuildCounter(parts, "CoinCounter", "coin", {30, -40}, palette::kYellow, "CoinIcon2D", "CoinsOwned");
-  parts.gems = &BuildCounter(parts, "GemCounter", "gem", {380, -40}, Color::FromHex(0xE2C6FF), "GemIcon2D", "DiamondsOwned");
+  parts.coins =
+      &BuildCounter(parts, "CoinCounter", "coin", {30, -40}, palette::kYellow, "CoinIcon2D", "CoinsOwned");
+  parts.gems = &BuildCounter(parts, "GemCounter", "gem", {380, -40}, Color::FromHex(0xE2C6FF), "GemIcon2D",
+                             "DiamondsOwned");
   gm.coinSpriteAsset = scene::SpriteAsset({"coin"});
   gm.coinManager = parts.coins;
   gm.diamondManager = parts.gems;
@@ -269,8 +304,9 @@ void BuildHud(GameSceneParts& parts) {
   GameObject& levelBox = scene::Node(canvas, "LevelBox", {{1, kTop}, {1, 1}, {-30, -40}, {300, 170}});
   scene::Label(levelBox.transform(), "LevelCaption", "LEVEL", {{0.5f, 1}, {1, 1}, {40, 0}, {190, 80}},
                {.size = 54, .alignment = engine::TextAnchor::MiddleRight});
-  engine::Text& levelNumber = scene::Label(levelBox.transform(), "LevelNumber", "1", {{0.5f, 1}, {0, 1}, {56, -2}, {110, 84}},
-                                           {.size = 74, .color = palette::kYellow, .alignment = engine::TextAnchor::MiddleLeft});
+  engine::Text& levelNumber =
+      scene::Label(levelBox.transform(), "LevelNumber", "1", {{0.5f, 1}, {0, 1}, {56, -2}, {110, 84}},
+                   {.size = 74, .color = palette::kYellow, .alignment = engine::TextAnchor::MiddleLeft});
   engine::Text& attempt = scene::Label(levelBox.transform(), "AttemptLabel", "ATTEMPT: 1",
                                        {{0.5f, 0}, {0.5f, 0}, {0, 10}, {300, 60}}, {.size = 36});
   if (parts.levelManager) {
@@ -284,16 +320,16 @@ void BuildHud(GameSceneParts& parts) {
   BuildHoleFollowers(parts);
 
   // Restart (not on level 0) and zoom, down the right edge while playing.
-  scene::ButtonParts restart = scene::MakeButton(canvas, "RestartButton", {{1, kTop}, {1, 1}, {-30, -230}, {150, 150}},
-                                                 palette::kBlue, "RETRY", 42);
+  scene::ButtonParts restart = scene::MakeButton(
+      canvas, "RestartButton", {{1, kTop}, {1, 1}, {-30, -230}, {150, 150}}, palette::kBlue, "RETRY", 42);
   restart.animator->_onClickEvents.AddListener([] {
     if (GameManager::gm) GameManager::gm->RestartGame();
   });
   restart.root->SetActive(false);
   gm.restartButton = restart.root;
 
-  scene::ButtonParts zoom = scene::MakeButton(canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-30, -400}, {150, 150}},
-                                              palette::kPurple, "ZOOM", 42);
+  scene::ButtonParts zoom = scene::MakeButton(
+      canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-30, -400}, {150, 150}}, palette::kPurple, "ZOOM", 42);
   CameraController* cam = parts.cam;
   zoom.animator->_onClickEvents.AddListener([cam] {
     if (cam) cam->ZoomOutButton();

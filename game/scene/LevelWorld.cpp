@@ -103,7 +103,8 @@ void BuildLevelWorld(GameSceneParts& parts) {
   BuildSurroundings(world.transform());
 
   // The hole, where every pattern leaves room for it.
-  engine::GameObject* hole = engine::Instantiate(kHoleTemplate, kHoleStartPosition, engine::Quaternion(1, 0, 0, 0));
+  engine::GameObject* hole =
+      engine::Instantiate(kHoleTemplate, kHoleStartPosition, engine::Quaternion(1, 0, 0, 0));
   if (hole) {
     parts.pc = hole->GetComponent<PlayerController>();
     gm.pc = parts.pc;

@@ -31,18 +31,20 @@ void BuildRevivePanel(GameSceneParts& parts) {
   GameObject& panel = scene::Node(canvas, "RevivePanel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1080}});
   gm.revivePanel = &panel.AddComponent<engine::CanvasGroup>();
   // The shade is part of the popup, so it comes and goes with it.
-  GameObject& shade = scene::Node(panel.transform(), "Shade", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {4000, 4000}});
+  GameObject& shade =
+      scene::Node(panel.transform(), "Shade", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {4000, 4000}});
   scene::AddImage(shade, "", palette::kShade, /*raycast*/ true);
   GameObject& body = scene::FullNode(panel.transform(), "Body");
   scene::AddImage(body, "panel", palette::kPanel.WithAlpha(1));
 
   scene::Label(body.transform(), "Title", "Keep going?", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 130}},
                {.size = 110, .color = palette::kYellow, .outline = 0.3f});
-  scene::Label(body.transform(), "Question", "Watch a video for more time", {{0.5f, 1}, {0.5f, 1}, {0, -185}, {860, 80}},
-               {.size = 52});
+  scene::Label(body.transform(), "Question", "Watch a video for more time",
+               {{0.5f, 1}, {0.5f, 1}, {0, -185}, {860, 80}}, {.size = 52});
 
   // The ring runs down while the offer is open; the seconds a revive gives sit inside it.
-  GameObject& ring = scene::Node(body.transform(), "ReviveRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {320, 320}});
+  GameObject& ring =
+      scene::Node(body.transform(), "ReviveRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {320, 320}});
   scene::AddImage(ring, "circle", Color{1, 1, 1, 0.15f});
   GameObject& fill = scene::FullNode(ring.transform(), "ReviveFill");
   engine::Image& fillImage = scene::AddImage(fill, "circle", palette::kGreen);
@@ -50,30 +52,35 @@ void BuildRevivePanel(GameSceneParts& parts) {
   fillImage.fillMethod = engine::Image::FillMethod::Radial360;
   fillImage.fillOrigin = 2;
   gm.reviveFillBar = &fillImage;
-  scene::AddImage(scene::Node(ring.transform(), "Core", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 250}}), "circle",
-                  palette::kPanel.WithAlpha(1));
-  gm.reviveValueText = &scene::Label(ring.transform(), "ReviveValue", "+5s", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 150}},
-                                     {.size = 110, .color = palette::kWhite});
+  scene::AddImage(scene::Node(ring.transform(), "Core", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 250}}),
+                  "circle", palette::kPanel.WithAlpha(1));
+  gm.reviveValueText =
+      &scene::Label(ring.transform(), "ReviveValue", "+5s", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 150}},
+                    {.size = 110, .color = palette::kWhite});
 
-  scene::ButtonParts video = scene::MakeButton(body.transform(), "ReviveButton", {{0.5f, 0}, {0.5f, 0}, {0, 250}, {620, 170}},
-                                               palette::kGreen, "REVIVE", 80);
+  scene::ButtonParts video =
+      scene::MakeButton(body.transform(), "ReviveButton", {{0.5f, 0}, {0.5f, 0}, {0, 250}, {620, 170}},
+                        palette::kGreen, "REVIVE", 80);
   video.label->rectTransform().SetAnchoredPosition({50, 0});
-  scene::AddImage(scene::Node(video.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {90, 0}, {100, 100}}), "play",
-                  palette::kWhite);
+  scene::AddImage(
+      scene::Node(video.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {90, 0}, {100, 100}}), "play",
+      palette::kWhite);
   video.animator->_onClickEvents.AddListener([manager] { manager->ReviveClicked(); });
   video.root->SetActive(false);
   gm.reviveButton = video.root;
 
-  scene::ButtonParts gems = scene::MakeButton(body.transform(), "ReviveGemsButton", {{0.5f, 0}, {0.5f, 0}, {0, 440}, {620, 140}},
-                                              palette::kPurple, "<size=85>1</size> <sprite=0>", 60);
+  scene::ButtonParts gems =
+      scene::MakeButton(body.transform(), "ReviveGemsButton", {{0.5f, 0}, {0.5f, 0}, {0, 440}, {620, 140}},
+                        palette::kPurple, "<size=85>1</size> <sprite=0>", 60);
   gems.label->spriteAsset = scene::SpriteAsset({"gem"});
   gems.animator->_onClickEvents.AddListener([manager] { manager->ReviveGemsClicked(); });
   gems.root->SetActive(false);
   gm.reviveButtonGems = gems.button;
   gm.reviveGemsText = gems.label;
 
-  scene::ButtonParts decline = scene::MakeButton(body.transform(), "ReviveNoThanksButton",
-                                                 {{0.5f, 0}, {0.5f, 0}, {0, 90}, {420, 110}}, Color{1, 1, 1, 0}, "No thanks", 54);
+  scene::ButtonParts decline =
+      scene::MakeButton(body.transform(), "ReviveNoThanksButton", {{0.5f, 0}, {0.5f, 0}, {0, 90}, {420, 110}},
+                        Color{1, 1, 1, 0}, "No thanks", 54);
   decline.label->color = Color{1, 1, 1, 0.8f};
   decline.animator->_onClickEvents.AddListener([manager] { manager->ReviveNoThanksClicked(); });
 

@@ -26,7 +26,8 @@ class RisingText final : public engine::Component {
     engine::Vector3 p = t.localPosition();
     p.y = kRise * _age;
     t.SetLocalPosition(p);
-    if (auto* group = GetComponent<engine::CanvasGroup>(); group && _age > 0.6f) group->alpha = std::max(0.0f, 2.5f * (1 - _age));
+    if (auto* group = GetComponent<engine::CanvasGroup>(); group && _age > 0.6f)
+      group->alpha = std::max(0.0f, 2.5f * (1 - _age));
   }
 
  private:
@@ -34,7 +35,8 @@ class RisingText final : public engine::Component {
 };
 
 // A rising "+N" with the icon of `sprites` (sprite 0).
-void RegisterRisingText(const char* name, std::initializer_list<std::string_view> sprites, const engine::Color& color) {
+void RegisterRisingText(const char* name, std::initializer_list<std::string_view> sprites,
+                        const engine::Color& color) {
   auto asset = scene::SpriteAsset(sprites);
   engine::Prefabs::RegisterUI(name, [asset, color](engine::GameObject& root) {
     root.rectTransform()->SetSizeDelta({420, 110});
@@ -57,7 +59,8 @@ void RegisterIcon(const char* name, const char* sprite) {
 
 void RegisterGameScenePrefabs() {
   // Power gains of weapons, and the coins of bonus items.
-  if (!engine::Prefabs::Has("PowerText")) RegisterRisingText("PowerText", {"Bullet", "star"}, scene::palette::kWhite);
+  if (!engine::Prefabs::Has("PowerText"))
+    RegisterRisingText("PowerText", {"Bullet", "star"}, scene::palette::kWhite);
   if (!engine::Prefabs::Has("CoinText")) RegisterRisingText("CoinText", {"coin"}, scene::palette::kYellow);
   if (!engine::Prefabs::Has("CoinIcon2D")) RegisterIcon("CoinIcon2D", "coin");
   if (!engine::Prefabs::Has("GemIcon2D")) RegisterIcon("GemIcon2D", "gem");

@@ -41,12 +41,15 @@ engine::GameObject& FullNode(engine::Transform& parent, std::string name) {
   return go;
 }
 
-engine::Image& AddImage(engine::GameObject& go, std::string_view sprite, const engine::Color& color, bool raycast) {
+engine::Image& AddImage(engine::GameObject& go, std::string_view sprite, const engine::Color& color,
+                        bool raycast) {
   auto& image = go.AddComponent<engine::Image>();
   if (!sprite.empty()) {
     image.SetSprite(sprite);
-    if (image.sprite.HasBorder()) image.type = engine::Image::Type::Sliced;
-    else image.preserveAspect = true;
+    if (image.sprite.HasBorder())
+      image.type = engine::Image::Type::Sliced;
+    else
+      image.preserveAspect = true;
   }
   image.color = color;
   image.raycastTarget = raycast;
@@ -70,8 +73,8 @@ engine::Text& Label(engine::Transform& parent, std::string name, std::string_vie
   return AddText(Node(parent, std::move(name), place), text, style);
 }
 
-ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place& place, const engine::Color& color,
-                       std::string_view label, float labelSize, bool keepsHome) {
+ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place& place,
+                       const engine::Color& color, std::string_view label, float labelSize, bool keepsHome) {
   ButtonParts parts;
   engine::GameObject& go = Node(parent, name, place);
   parts.root = &go;
@@ -102,7 +105,8 @@ std::shared_ptr<const engine::TextSpriteAsset> SpriteAsset(std::initializer_list
 }
 
 int UpgradeButtonLayer() {
-  if (engine::Layers::NameToLayer("UpgradeButton") < 0) engine::Layers::Define("UpgradeButton", kUpgradeButtonLayer);
+  if (engine::Layers::NameToLayer("UpgradeButton") < 0)
+    engine::Layers::Define("UpgradeButton", kUpgradeButtonLayer);
   return engine::Layers::NameToLayer("UpgradeButton");
 }
 

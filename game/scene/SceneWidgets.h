@@ -29,7 +29,7 @@ namespace scene {
 // The game's colours.
 namespace palette {
 inline const engine::Color kSky = engine::Color::FromHex(0x8ED3F5);
-inline const engine::Color kInk = engine::Color::FromHex(0x1B2333);          // outlines, dark text
+inline const engine::Color kInk = engine::Color::FromHex(0x1B2333);           // outlines, dark text
 inline const engine::Color kPanel = engine::Color::FromHex(0x22304D, 0.92f);  // popup bodies
 inline const engine::Color kShade = engine::Color::FromHex(0x0B1020, 0.6f);   // dims the level behind popups
 inline const engine::Color kWhite{1, 1, 1, 1};
@@ -82,8 +82,9 @@ struct ButtonParts {
   engine::Text* label = nullptr;
   ButtonAnimator* animator = nullptr;
 };
-ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place& place, const engine::Color& color,
-                       std::string_view label, float labelSize = 60, bool keepsHome = true);
+ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place& place,
+                       const engine::Color& color, std::string_view label, float labelSize = 60,
+                       bool keepsHome = true);
 
 // A root canvas of its own (screen overlay, letterboxed 1080 x 1920) drawn at `sortOrder`.
 engine::Canvas& MakeCanvas(engine::Transform* parent, std::string name, int sortOrder);

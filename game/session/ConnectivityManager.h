@@ -16,7 +16,7 @@ class ConnectivityManager final : public engine::Component {
  public:
   engine::GameObject* _networkConnectivityPanel = nullptr;  // full-screen, blocks the game while shown
   engine::Transform* _networkConnectivityPopup = nullptr;   // the box inside it, scaled in when shown
-  float _pingInterval = 2;                                   // seconds of real time between checks
+  float _pingInterval = 2;                                  // seconds of real time between checks
   engine::RoutineHandle _networkReachabiltyRoutine;
   bool isConnected = true;
 

@@ -91,7 +91,9 @@ std::string ProgressionName(int level) { return fmt::format("Level_{}", level); 
 
 engine::Text* LevelTimerText() { return UIManager::Instance ? UIManager::Instance->levelTimerText : nullptr; }
 
-engine::Image* LevelTimerFill() { return UIManager::Instance ? UIManager::Instance->levelTimerFillImage : nullptr; }
+engine::Image* LevelTimerFill() {
+  return UIManager::Instance ? UIManager::Instance->levelTimerFillImage : nullptr;
+}
 
 engine::Text* MenuTimerText(const MenuManager* menu) { return menu ? menu->timerText : nullptr; }
 
@@ -110,7 +112,8 @@ void GameManager::Awake() {
   gameplayDuration = 0;
   totalGameplayInSeconds = 0;
   _totalTime = time;
-  InvokeRepeating("UpdateTotalSeconds", [this] { UpdateTotalSeconds(); }, 1, 1);
+  InvokeRepeating(
+      "UpdateTotalSeconds", [this] { UpdateTotalSeconds(); }, 1, 1);
   SetActive(_transitionScreen, true);
 }
 
@@ -144,7 +147,9 @@ engine::Routine GameManager::SceneStart() {
   const ABTestValues& ab = Values();
 
   engine::Joystick* joystick = floatingJoystick ? floatingJoystick : (pc ? pc->floatingJoystick : nullptr);
-  if (joystick) joystick->mode = ab.can_joystick_move ? engine::Joystick::Mode::Dynamic : engine::Joystick::Mode::Floating;
+  if (joystick)
+    joystick->mode =
+        ab.can_joystick_move ? engine::Joystick::Mode::Dynamic : engine::Joystick::Mode::Floating;
 
   SetActive(homescreenGemRVButton, ab.homescreen_gem_rv);
   if (ab.homescreen_gem_rv) {
@@ -224,7 +229,8 @@ void GameManager::ScaleHoleProgression() {
   const float progression = Values().hole_progression;
   holeSizeupThresholdMultiplier = progression;
   playerHoleSizeUpThreshold *= progression;
-  for (int& requirement : upgradeRequirement) requirement = static_cast<int>(progression * static_cast<float>(requirement));
+  for (int& requirement : upgradeRequirement)
+    requirement = static_cast<int>(progression * static_cast<float>(requirement));
 }
 
 void GameManager::SizeHole() {
@@ -236,9 +242,11 @@ void GameManager::SizeHole() {
   const int level = CurrentLevel();
   size_t k = 0;
   if (level >= 4 && !bonusLevelHoleSizeLevels.empty())
-    k = static_cast<size_t>(std::clamp(level / 4 - 1, 0, static_cast<int>(bonusLevelHoleSizeLevels.size()) - 1));
+    k = static_cast<size_t>(
+        std::clamp(level / 4 - 1, 0, static_cast<int>(bonusLevelHoleSizeLevels.size()) - 1));
   if (bonusLevelHoleSizeLevels.empty()) {
-    engine::LogWarning("GameManager: bonusLevelHoleSizeLevels is empty; the bonus hole keeps the size upgrade's value");
+    engine::LogWarning(
+        "GameManager: bonusLevelHoleSizeLevels is empty; the bonus hole keeps the size upgrade's value");
     pc->SetInitialScale(sizeUpgrade->GetValue());
     return;
   }
@@ -252,7 +260,8 @@ void GameManager::CountSessions(int& session) {
   const engine::SystemTime now = engine::Clock::Now();
   double secondsAway = 0;
   if (SaveManager::KeyExists(KEY_LOGOUTTIME)) {
-    const engine::DateTime logout = DateTimeUtils::ConvertFromString(SaveManager::LoadString(KEY_LOGOUTTIME, ""));
+    const engine::DateTime logout =
+        DateTimeUtils::ConvertFromString(SaveManager::LoadString(KEY_LOGOUTTIME, ""));
     secondsAway = std::chrono::duration<double>(now - logout.time).count();
   }
   if (secondsAway < kNewSessionSeconds) return;
@@ -348,7 +357,8 @@ void GameManager::Play() {
 
   // A second Play (a button and a tap in one frame) must not run the counters twice as fast.
   CancelInvoke("UpdateGameplayDuration");
-  InvokeRepeating("UpdateGameplayDuration", [this] { UpdateGameplayDuration(); }, 1, 1);
+  InvokeRepeating(
+      "UpdateGameplayDuration", [this] { UpdateGameplayDuration(); }, 1, 1);
 
   started = true;
   SetActive(startPanel, false);
@@ -387,7 +397,8 @@ void GameManager::Update() {
 
   if (!started) {
     if (Input::GetMouseButtonDown(0) && !IsPointerOnUI()) {
-      engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Start, session::ProgressionName(CurrentLevel()));
+      engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Start,
+                                          session::ProgressionName(CurrentLevel()));
       started = true;
       Play();
     }
@@ -417,7 +428,8 @@ void GameManager::Update() {
     if (!isLevel0) time -= engine::Time::deltaTime();
     if (engine::Image* fill = session::LevelTimerFill()) {
       engine::Tweens::Kill(*fill);
-      engine::DOFillAmount(*fill, Utils::ReMap(time, 0, _totalTime, 0, 1), 0.05f).SetEase(engine::Ease::Linear);
+      engine::DOFillAmount(*fill, Utils::ReMap(time, 0, _totalTime, 0, 1), 0.05f)
+          .SetEase(engine::Ease::Linear);
     }
   }
 
@@ -433,7 +445,8 @@ void GameManager::Update() {
 
 void GameManager::StartEverySecondTimer() {
   CancelInvoke("UpdateTimer");
-  InvokeRepeating("UpdateTimer", [this] { UpdateTimer(); }, 0, 1);
+  InvokeRepeating(
+      "UpdateTimer", [this] { UpdateTimer(); }, 0, 1);
 }
 
 void GameManager::StopEverySecondTimer() { CancelInvoke("UpdateTimer"); }
@@ -482,7 +495,9 @@ void GameManager::TimerTick(bool fromFrame) {
   if (time <= warn && !isTimerBeeping) {
     isTimerBeeping = true;
     if (timerTransform)
-      engine::DOScale(*timerTransform, 1.08f, 0.1f).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+      engine::DOScale(*timerTransform, 1.08f, 0.1f)
+          .SetEase(engine::Ease::Linear)
+          .SetLoops(-1, engine::LoopType::Yoyo);
     SetTimerFillColor(kTimerRed, 0.5f);
   }
   if (time <= 0.6f * _totalTime && !hasColorChanged) {
@@ -571,7 +586,8 @@ void GameManager::DetermineAvailableWeapons() {
   if (levelManager) {
     for (const auto& ref : levelManager->totalWeapons) {
       const Weapon* weapon = ref.Get();
-      if (weapon && IsValidWeaponIndex(weapon->level - 1)) present[static_cast<size_t>(weapon->level - 1)] = true;
+      if (weapon && IsValidWeaponIndex(weapon->level - 1))
+        present[static_cast<size_t>(weapon->level - 1)] = true;
     }
   }
   for (size_t i = 0; i < weaponButtons.size(); ++i)
@@ -580,8 +596,8 @@ void GameManager::DetermineAvailableWeapons() {
 
 void GameManager::WeaponsOfEachType(int weaponLevel) {
   if (!IsValidWeaponIndex(weaponLevel - 1)) {
-    engine::LogWarning("GameManager::WeaponsOfEachType: weapon level {} is outside 1 ... {}; not counted", weaponLevel,
-                       kWeaponTypeCount);
+    engine::LogWarning("GameManager::WeaponsOfEachType: weapon level {} is outside 1 ... {}; not counted",
+                       weaponLevel, kWeaponTypeCount);
     return;
   }
   weaponsCount[static_cast<size_t>(weaponLevel - 1)] += 1;
@@ -650,8 +666,8 @@ engine::Routine GameManager::CheckIfRVIsAvailable() {
   OnRVAvailabiltyChanged.Invoke();
 }
 
-void GameManager::TrackResourceEvent(engine::ResourceFlow flowType, const std::string& currency, double amount,
-                                     const std::string& itemType, const std::string& itemId) {
+void GameManager::TrackResourceEvent(engine::ResourceFlow flowType, const std::string& currency,
+                                     double amount, const std::string& itemType, const std::string& itemId) {
   engine::Analytics::ResourceEvent(flowType, currency, amount, itemType, itemId);
 }
 
@@ -708,7 +724,8 @@ void GameManager::UpgradeTimer() {
   }
   if (timerUpgradeText) {
     // A copy of the label floats up and fades, so quick purchases each show their own gain.
-    engine::GameObject& copy = engine::CreateUIObject("TimerUpgradeText", timerUpgradeText->transform().parent());
+    engine::GameObject& copy =
+        engine::CreateUIObject("TimerUpgradeText", timerUpgradeText->transform().parent());
     auto* rect = copy.rectTransform();
     const engine::RectTransform& from = timerUpgradeText->rectTransform();
     rect->SetAnchors(from.anchorMin(), from.anchorMax());
@@ -764,7 +781,9 @@ void GameManager::ShowConfetti() {
 
 // ---- Shared queries ------------------------------------------------------------------------
 
-int GameManager::CurrentLevel() const { return levelManager ? levelManager->level : LevelManager::GetMaxUnlockedLevel(); }
+int GameManager::CurrentLevel() const {
+  return levelManager ? levelManager->level : LevelManager::GetMaxUnlockedLevel();
+}
 
 int GameManager::LevelAttempts() const { return SaveManager::LoadInt(KEY_LEVELATTEMPTS, 1); }
 

@@ -79,21 +79,21 @@ class GameManager final : public engine::Component {
 
   // ---- Tuning (scene-set where no default is given by the game) --------------------------
   std::vector<WeaponData> weaponData;
-  int sizeTestLevel = -1;  // not -1: the size upgrade is forced to this level once ("Lala")
+  int sizeTestLevel = -1;                   // not -1: the size upgrade is forced to this level once ("Lala")
   float holeSizeupThresholdMultiplier = 1;  // = hole_progression after scene start
   float playerHoleSizeUpThreshold = 300;    // power per size-up past upgradeRequirement (scaled)
   std::vector<int> upgradeRequirement{12, 40, 60, 84, 110, 140, 170, 200, 230, 260};  // per hole level
-  int bossLevelFrequency = 0;  // = boss_frequency after scene start
-  bool isFuelBased = false;    // fuel gauge instead of a countdown
-  float time = 30;             // remaining seconds (or fuel); replaced at scene start
-  float gravity = 10;          // strength of the pull on swallowed objects
+  int bossLevelFrequency = 0;      // = boss_frequency after scene start
+  bool isFuelBased = false;        // fuel gauge instead of a countdown
+  float time = 30;                 // remaining seconds (or fuel); replaced at scene start
+  float gravity = 10;              // strength of the pull on swallowed objects
   int timerPowerupValue = 10;      // seconds the timer powerup adds
   float speedPowerupValue = 1.5f;  // speed factor of the speed powerup
   int level0_reward = 100;
   float level0_multiplier = 1;
   std::vector<int> rewardsList_v11;
   std::vector<int> rewardsList_v12;
-  std::vector<int> rewardsList;       // the one of the two above chosen at level end
+  std::vector<int> rewardsList;        // the one of the two above chosen at level end
   std::vector<int> powerRequiredList;  // hundredths of the level's total power needed to pass
   std::vector<int> bonusLevelHoleSizeLevels;
   int combo_minAttemptsRequired = 0;
@@ -142,9 +142,9 @@ class GameManager final : public engine::Component {
   int percentBeforeRevive = -1;
 
   // Timer state.
-  float _totalTime = 0;  // what the countdown started from (for ratios and warnings)
-  float _tempTime = 0;   // last whole-second mark shown (moving-only and fuel modes)
-  float _fuelTime = 0;   // copy of time at play start
+  float _totalTime = 0;            // what the countdown started from (for ratios and warnings)
+  float _tempTime = 0;             // last whole-second mark shown (moving-only and fuel modes)
+  float _fuelTime = 0;             // copy of time at play start
   int gameplayDuration = 0;        // seconds from Play to GameOver
   int totalGameplayInSeconds = 0;  // seconds since this manager was created
 
@@ -401,7 +401,7 @@ class GameManager final : public engine::Component {
   [[nodiscard]] int BaseReward() const;
   [[nodiscard]] bool RewardedVideoAvailable() const;
 
-  bool _videoPending = false;  // a video was shown and has not paid out yet
+  bool _videoPending = false;            // a video was shown and has not paid out yet
   engine::TweenHandle _fillColorTween;   // the level timer fill's colour change
   engine::TweenHandle _fillAmountTween;  // the level timer fill running down
   bool _wonThisAttempt = false;

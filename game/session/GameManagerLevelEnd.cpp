@@ -133,7 +133,8 @@ void GameManager::CalculateMoneyEarned() {
   if (!pc || !coinManager) return;
   for (const Weapon* weapon : pc->collectedWeapons) {
     if (!weapon) continue;
-    coinManager->UpdateCurrency(isBonusLevel ? weapon->bonusScore : weapon->collectibleCoinsValue, false, true, false);
+    coinManager->UpdateCurrency(isBonusLevel ? weapon->bonusScore : weapon->collectibleCoinsValue, false,
+                                true, false);
   }
 }
 
@@ -149,7 +150,8 @@ engine::Routine GameManager::ReviveOffer() {
     SetText(reviveGemsText, fmt::format("<size=85>{}</size> <sprite=0>", ab.powerups_gems_cost));
     SetActive(reviveButtonGems, true);
     if (reviveButtonGems)
-      reviveButtonGems->interactable = diamondManager && diamondManager->_currencyOwned >= ab.powerups_gems_cost;
+      reviveButtonGems->interactable =
+          diamondManager && diamondManager->_currencyOwned >= ab.powerups_gems_cost;
   }
 
   SetActive(reviveBlocker, true);
@@ -204,7 +206,8 @@ void GameManager::ReviveNoThanksClicked() {
 }
 
 engine::Routine GameManager::Revive() {
-  engine::Analytics::DesignEvent(fmt::format("Booster:Revive_Level:{}_Attempt:{}", CurrentLevel(), LevelAttempts()), 0);
+  engine::Analytics::DesignEvent(
+      fmt::format("Booster:Revive_Level:{}_Attempt:{}", CurrentLevel(), LevelAttempts()), 0);
   percentBeforeRevive = PercentOfRequiredPower();
 
   StopRoutine(reviveRoutine);
@@ -219,7 +222,8 @@ engine::Routine GameManager::Revive() {
   if (timeUpText) {
     engine::DOKill(timeUpText->rectTransform());
     timeUpText->gameObject().SetActive(false);
-    timeUpText->rectTransform().SetAnchoredPosition({-2000, timeUpText->rectTransform().anchoredPosition().y});
+    timeUpText->rectTransform().SetAnchoredPosition(
+        {-2000, timeUpText->rectTransform().anchoredPosition().y});
   }
   co_await engine::Seconds(0.3f);
 
@@ -255,7 +259,8 @@ engine::Routine GameManager::Revive() {
   SetActive(zoomButton, true);
   if (_arePowerupsActive) SetActive(powerupPanel, true);
   CancelInvoke("UpdateGameplayDuration");
-  InvokeRepeating("UpdateGameplayDuration", [this] { UpdateGameplayDuration(); }, 1, 1);
+  InvokeRepeating(
+      "UpdateGameplayDuration", [this] { UpdateGameplayDuration(); }, 1, 1);
 }
 
 // ---- Rewards -----------------------------------------------------------------------------
@@ -307,8 +312,8 @@ int GameManager::BaseReward() const {
   const int index = (levelManager ? levelManager->levelIndex : 1) - 1;
   const int last = static_cast<int>(rewardsList.size()) - 1;
   if (index < 0 || index > last)
-    engine::LogWarning("GameManager: no reward for level index {} (list of {}); the nearest entry is used", index + 1,
-                       rewardsList.size());
+    engine::LogWarning("GameManager: no reward for level index {} (list of {}); the nearest entry is used",
+                       index + 1, rewardsList.size());
   return rewardsList[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
@@ -317,7 +322,8 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   const int level = CurrentLevel();
   const int attempts = LevelAttempts();
   if (percentBeforeRevive != -1)
-    engine::Analytics::DesignEvent(fmt::format("Level:{}_Attempt:{}_Revive:", level, attempts), percentBeforeRevive);
+    engine::Analytics::DesignEvent(fmt::format("Level:{}_Attempt:{}_Revive:", level, attempts),
+                                   percentBeforeRevive);
   if (!IsCustomLevel()) {
     engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Complete, session::ProgressionName(level));
     engine::Analytics::DesignEvent(fmt::format("Levels:Attempts:{}", level), attempts);
@@ -348,11 +354,13 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
 engine::Routine GameManager::LevelFailedRoutine(float delay, float multiplier) {
   co_await engine::Seconds(delay);
   if (!IsCustomLevel()) {
-    engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Fail, session::ProgressionName(CurrentLevel()));
+    engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Fail,
+                                        session::ProgressionName(CurrentLevel()));
     SaveManager::SaveInt(KEY_LEVELATTEMPTS, LevelAttempts() + 1);
   }
   ChooseRewardsList();
-  const auto coins = static_cast<int64_t>(RoundHalfEven(static_cast<double>(percentCompleted) * BaseReward()));
+  const auto coins =
+      static_cast<int64_t>(RoundHalfEven(static_cast<double>(percentCompleted) * BaseReward()));
   // Until the end screen exists: the reward is paid where it would open
   // (ShowBanner(level, coins, multiplier, false, 0)).
   (void)multiplier;
@@ -405,7 +413,8 @@ void GameManager::OnApplicationPause(bool paused) {
     return;
   }
   if (!SaveManager::KeyExists(KEY_PAUSETIME)) return;
-  const engine::DateTime pausedAt = DateTimeUtils::ConvertFromString(SaveManager::LoadString(KEY_PAUSETIME, ""));
+  const engine::DateTime pausedAt =
+      DateTimeUtils::ConvertFromString(SaveManager::LoadString(KEY_PAUSETIME, ""));
   const double away = std::chrono::duration<double>(engine::Clock::Now() - pausedAt.time).count();
   if (away < kResumeEventSeconds) engine::Analytics::DesignEvent("paused:False", 0);
 }

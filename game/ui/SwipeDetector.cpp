@@ -3,13 +3,6 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
-// The hole skin shop is written alongside this widget; until it is in the tree a swipe is only
-// logged.
-#if __has_include("game/economy/ShopManager.h")
-#include "game/economy/ShopManager.h"
-#define PITMAW_HAS_SHOP_MANAGER 1
-#endif
-
 namespace pitmaw {
 
 void SwipeDetector::BeginDrag() {
@@ -29,16 +22,8 @@ void SwipeDetector::OnBeginDrag(engine::PointerEventData& /*e*/) { BeginDrag(); 
 void SwipeDetector::OnEndDrag(engine::PointerEventData& /*e*/) { EndDrag(); }
 
 void SwipeDetector::Swipe(bool left) {
-#ifdef PITMAW_HAS_SHOP_MANAGER
-  if (shopManager == nullptr) return;
-  if (left) {
-    shopManager->SwipeLeft();
-  } else {
-    shopManager->SwipeRight();
-  }
-#else
+  // Until the hole skin shop exists a swipe turns no page (it is only logged above).
   (void)left;
-#endif
 }
 
 }  // namespace pitmaw

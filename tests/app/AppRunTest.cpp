@@ -23,7 +23,8 @@ struct RunResult {
 
 // The executable with `args`, its stdout, and its exit code; stopped by `timeout` if it hangs.
 RunResult Pitmaw(const std::string& args, int timeoutSeconds) {
-  const std::string command = "timeout " + std::to_string(timeoutSeconds) + " " PITMAW_EXE " " + args + " 2>/dev/null";
+  const std::string command =
+      "timeout " + std::to_string(timeoutSeconds) + " " PITMAW_EXE " " + args + " 2>/dev/null";
   RunResult run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -42,13 +43,15 @@ struct Attempt {
 };
 
 std::vector<Attempt> Attempts(const std::string& out) {
-  static const std::regex line(R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss), coins [+-]\d+, [\d.]+ s)");
+  static const std::regex line(
+      R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss), coins [+-]\d+, [\d.]+ s)");
   std::vector<Attempt> result;
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (!std::regex_match(l, m, line)) continue;
-    result.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win"});
+    result.push_back(
+        {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win"});
   }
   return result;
 }
@@ -106,7 +109,8 @@ TEST(AppRun, AScriptStartsPlayAndQuits) {
   const auto script = save.path() / "start.txt";
   std::ofstream(script) << "# start level 0's play, steer a little, then stop\n"
                            "1.0 tap 540 1500\n1.6 tap 540 700\n2.5 joystick 0 1 1\n4 quit\n";
-  const RunResult run = Pitmaw("--headless --script " + script.string() + " --save-dir " + save.path().string(), 120);
+  const RunResult run =
+      Pitmaw("--headless --script " + script.string() + " --save-dir " + save.path().string(), 120);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("scene 'GameScene'"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" 0 errors"), std::string::npos) << run.out;
@@ -114,7 +118,8 @@ TEST(AppRun, AScriptStartsPlayAndQuits) {
 
 TEST(AppRun, TheLevelEditorOpensInsteadOfTheGame) {
   TempDir save;
-  const RunResult run = Pitmaw("--headless --level-editor 1 --frames 30 --save-dir " + save.path().string(), 120);
+  const RunResult run =
+      Pitmaw("--headless --level-editor 1 --frames 30 --save-dir " + save.path().string(), 120);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("scene 'LevelEditor"), std::string::npos) << run.out;
 }

@@ -45,7 +45,7 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
     const char* text;
     const char* expect;
   } cases[] = {
-      {"tap 1 2", "line 1"},                       // no time
+      {"tap 1 2", "line 1"},  // no time
       {"1 tap 540", "expected X Y"},
       {"\n\n1 hop 1 2", "line 3: unknown command 'hop'"},
       {"1 joystick 2 0 1", "-1 ... 1"},

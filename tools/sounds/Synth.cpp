@@ -80,7 +80,8 @@ double SinTurns(double turns) {
   return r * y;
 }
 
-Buffer::Buffer(double seconds, bool wrap) : Buffer(static_cast<size_t>(std::llround(seconds * kRate)), wrap) {}
+Buffer::Buffer(double seconds, bool wrap)
+    : Buffer(static_cast<size_t>(std::llround(seconds * kRate)), wrap) {}
 Buffer::Buffer(size_t frames, bool wrap) : _s(frames, 0.0), _wrap(wrap) {}
 
 void Buffer::Put(long long index, double value) {

@@ -25,7 +25,8 @@ TEST(Math, EulerRoundTrips) {
   for (const auto& e : cases) {
     const Quaternion q = math::Euler(e);
     const Vector3 back = math::ToEuler(q);
-    EXPECT_LT(math::Angle(math::Euler(back), q), 0.01f) << glm::to_string(e) << " -> " << glm::to_string(back);
+    EXPECT_LT(math::Angle(math::Euler(back), q), 0.01f)
+        << glm::to_string(e) << " -> " << glm::to_string(back);
   }
   ExpectNear(math::ToEuler(math::Euler({10, 20, 30})), {10, 20, 30}, 1e-3f);
 }

@@ -63,7 +63,8 @@ TEST(Batching, DrawCallsDependOnMeshesAndMaterialsNotOnObjectCount) {
   const MaterialPtr materials[] = {std::make_shared<Material>("a"), std::make_shared<Material>("b")};
   auto add = [&](int count) {
     for (int i = 0; i < count; ++i)
-      w.Put(meshes[i % 2], materials[(i / 2) % 2], {static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) * 0.1f, 20});
+      w.Put(meshes[i % 2], materials[(i / 2) % 2],
+            {static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) * 0.1f, 20});
   };
   add(300);
   w.world.Frames(1);
@@ -87,14 +88,14 @@ TEST(Batching, LeavesOutWhatTheCameraCannotSeeOrMustNotDraw) {
   camera.cullingMask = ~(1u << 5);
   const MeshPtr box = primitives::Box();
   const auto material = std::make_shared<Material>("m");
-  w.Put(box, material, {0, 0, 10});                           // drawn
-  w.Put(box, material, {0, 0, 10}).SetLayer(5);               // layer not in the mask
-  w.Put(box, material, {0, 0, -30});                          // behind the camera
-  w.Put(box, material, {500, 0, 10});                         // far off to the side
-  w.Put(box, material, {0, 0, 10}).SetActive(false);          // inactive
+  w.Put(box, material, {0, 0, 10});                   // drawn
+  w.Put(box, material, {0, 0, 10}).SetLayer(5);       // layer not in the mask
+  w.Put(box, material, {0, 0, -30});                  // behind the camera
+  w.Put(box, material, {500, 0, 10});                 // far off to the side
+  w.Put(box, material, {0, 0, 10}).SetActive(false);  // inactive
   w.Put(box, material, {0, 0, 10}).GetComponent<MeshRenderer>()->SetEnabled(false);
-  w.Put(box, nullptr, {0, 0, 10});                            // no material
-  GameObject& big = w.Put(box, material, {0, 0, -10.5f});     // centre behind, but it reaches into view
+  w.Put(box, nullptr, {0, 0, 10});                         // no material
+  GameObject& big = w.Put(box, material, {0, 0, -10.5f});  // centre behind, but it reaches into view
   big.transform().SetLocalScale(4);
   w.world.Frames(1);
   const auto batches = w.Batches(BatchKind::Mesh);
@@ -127,7 +128,8 @@ TEST(Batching, QueuesDrawInOrderAndSortedQueuesGoBackToFront) {
   const auto batches = w.Batches(BatchKind::Mesh);
   std::vector<std::string> order;
   for (const DrawBatch* b : batches) order.push_back(b->material->name);
-  EXPECT_EQ(order, (std::vector<std::string>{"background", "opaque", "glass a", "glass b", "glass a", "overlay"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"background", "opaque", "glass a", "glass b", "glass a", "overlay"}));
   // Back to front: the first glass batch holds the farthest box.
   const auto& instances = w.render.lastFrame().instances;
   EXPECT_FLOAT_EQ(instances[batches[2]->first][3].z, 15);
@@ -199,7 +201,8 @@ TEST(Batching, TheTestSceneStaysWithinTheDrawCallBudget) {
 TEST(NullRenderer, KeepsTheInterfaceListAndScreenshotsFailWithALogLine) {
   NullWorld w;
   UiDrawList list;
-  list.vertices = {{{0, 0}, {0, 0}, 0xFFFFFFFFu}, {{10, 0}, {1, 0}, 0xFFFFFFFFu}, {{10, 10}, {1, 1}, 0xFFFFFFFFu}};
+  list.vertices = {
+      {{0, 0}, {0, 0}, 0xFFFFFFFFu}, {{10, 0}, {1, 0}, 0xFFFFFFFFu}, {{10, 10}, {1, 1}, 0xFFFFFFFFu}};
   list.indices = {0, 1, 2};
   list.commands = {{.texture = 7, .firstIndex = 0, .indexCount = 3}};
   w.renderer.SubmitUi(list);

@@ -52,7 +52,8 @@ TEST(Primitives, SolidsAreClosedAndWoundOutwards) {
       {"box", primitives::Box({1, 2, 3}), 6.0f, 1e-4f},
       {"sphere", primitives::Sphere(0.5f, 24, 16), 4.0f / 3 * pi * 0.125f, 0.04f},
       {"cylinder", primitives::Cylinder(0.5f, 2, 32), pi * 0.25f * 2, 0.02f},
-      {"capsule", primitives::Capsule(0.25f, 1.5f, 24, 12), pi * 0.0625f * 1.0f + 4.0f / 3 * pi * 0.015625f, 0.04f},
+      {"capsule", primitives::Capsule(0.25f, 1.5f, 24, 12), pi * 0.0625f * 1.0f + 4.0f / 3 * pi * 0.015625f,
+       0.04f},
       {"cone", primitives::Cone(0.5f, 1, 32), pi * 0.25f / 3, 0.02f},
   };
   for (const Case& c : cases) {
@@ -64,7 +65,8 @@ TEST(Primitives, SolidsAreClosedAndWoundOutwards) {
 }
 
 TEST(Primitives, FlatShapesFaceUpAndThePitFacesItsAxis) {
-  for (const auto& mesh : {primitives::Disc(0.5f), primitives::Ring(0.3f, 0.5f), primitives::Plane(2, 3, 4, 2)}) {
+  for (const auto& mesh :
+       {primitives::Disc(0.5f), primitives::Ring(0.3f, 0.5f), primitives::Plane(2, 3, 4, 2)}) {
     ASSERT_FALSE(mesh->indices.empty()) << mesh->name;
     for (size_t i = 0; i < mesh->indices.size(); i += 3) {
       const Vector3 a = mesh->vertices[mesh->indices[i]].position;
@@ -103,7 +105,8 @@ TEST(Model, BakesPartsIntoOneColouredMeshThatStillFacesOut) {
   Model model;
   model.Add(box, {0, 0.5f, 0}, Quaternion(1, 0, 0, 0), Vector3(1), Color{1, 0, 0, 1})
       .Add(ball, {0, 1.5f, 0}, Quaternion(1, 0, 0, 0), Vector3(1), Color{0, 0, 1, 1})
-      .Add(box, glm::scale(glm::translate(Matrix4(1), {3, 0, 0}), Vector3(-1, 1, 1)), Color{0, 1, 0, 1})  // mirrored
+      .Add(box, glm::scale(glm::translate(Matrix4(1), {3, 0, 0}), Vector3(-1, 1, 1)),
+           Color{0, 1, 0, 1})  // mirrored
       .Add(nullptr, Color{});  // left out with a warning
   ASSERT_EQ(model.parts().size(), 3u);
   const auto baked = model.Bake("Thing");

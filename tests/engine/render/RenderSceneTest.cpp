@@ -124,7 +124,8 @@ TEST_F(GlRender, TheHoleSceneShowsItsOpeningDarkAndWhatFallsIn) {
       const Ray ray = cam.ScreenPointToRay({x + 0.5f, y + 0.5f});
       if (ray.direction.y >= 0) continue;
       const Vector3 hit = ray.GetPoint(-ray.origin.y / ray.direction.y);
-      const float d = glm::length(Vector2(hit.x - RenderTestScene::kHole.x, hit.z - RenderTestScene::kHole.z));
+      const float d =
+          glm::length(Vector2(hit.x - RenderTestScene::kHole.x, hit.z - RenderTestScene::kHole.z));
       if (d < 0.85f * r) opening.push_back(c.luminance());
       if (d > 1.3f * r && d < 2.0f * r) floor.push_back(c.luminance());
     }
@@ -270,7 +271,9 @@ TEST_F(GlRender, TheInterfaceIsDrawnWhereItWasLaidOut) {
   auto red = [](Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; };
   auto green = [](Rgb c) { return c.g > 170 && c.r < 40 && c.b < 40; };
   auto blue = [](Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; };
-  auto grey = [](Rgb c) { return std::abs(c.r - 128) < 12 && std::abs(c.g - 128) < 12 && std::abs(c.b - 128) < 12; };
+  auto grey = [](Rgb c) {
+    return std::abs(c.r - 128) < 12 && std::abs(c.g - 128) < 12 && std::abs(c.b - 128) < 12;
+  };
   auto white = [](Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; };
   auto gold = [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 90; };
 

@@ -25,7 +25,7 @@ class RenderTestScene {
  public:
   static constexpr float kHoleRadius = 1.6f;
   static inline const engine::Vector3 kHole{0, 0, 1};
-  static inline const engine::Vector3 kRedBall{0, -0.9f, 1};  // inside the opening, below the floor
+  static inline const engine::Vector3 kRedBall{0, -0.9f, 1};     // inside the opening, below the floor
   static inline const engine::Vector3 kHiddenBox{4, -0.8f, -1};  // under the floor, away from the hole
 
   explicit RenderTestScene(int objectCount, int fallingCount = 12) {
@@ -64,10 +64,12 @@ class RenderTestScene {
 
     // A few shapes and colours, as a level has: batches grow with these, not with the count.
     Model tree;
-    tree.Add(primitives::Cylinder(0.12f, 0.6f, 8), {0, 0.3f, 0}, Quaternion(1, 0, 0, 0), Vector3(1), Color::FromHex(0x8B5A2B));
-    tree.Add(primitives::Cone(0.45f, 0.9f, 8), {0, 1.0f, 0}, Quaternion(1, 0, 0, 0), Vector3(1), Color::FromHex(0x3FA34D));
-    meshes = {primitives::Box(Vector3(0.6f)), primitives::Sphere(0.35f, 12, 8), primitives::Capsule(0.2f, 0.8f, 10, 6),
-              tree.Bake("Tree")};
+    tree.Add(primitives::Cylinder(0.12f, 0.6f, 8), {0, 0.3f, 0}, Quaternion(1, 0, 0, 0), Vector3(1),
+             Color::FromHex(0x8B5A2B));
+    tree.Add(primitives::Cone(0.45f, 0.9f, 8), {0, 1.0f, 0}, Quaternion(1, 0, 0, 0), Vector3(1),
+             Color::FromHex(0x3FA34D));
+    meshes = {primitives::Box(Vector3(0.6f)), primitives::Sphere(0.35f, 12, 8),
+              primitives::Capsule(0.2f, 0.8f, 10, 6), tree.Bake("Tree")};
     materials = {std::make_shared<Material>("Red", Color::FromHex(0xE0524A)),
                  std::make_shared<Material>("Blue", Color::FromHex(0x4A86E0)),
                  std::make_shared<Material>("Yellow", Color::FromHex(0xF2C94C)),
@@ -85,7 +87,8 @@ class RenderTestScene {
                glm::length(Vector2(p.x - 3.4f, p.z - kHole.z)) < 1.0f);
       const auto kind = static_cast<size_t>(i) % meshes.size();
       GameObject& o = CreateGameObject("Object");
-      o.AddComponent<MeshRenderer>(meshes[kind], kind == 3 ? materials[3] : materials[static_cast<size_t>(i / 4) % 3]);
+      o.AddComponent<MeshRenderer>(meshes[kind],
+                                   kind == 3 ? materials[3] : materials[static_cast<size_t>(i / 4) % 3]);
       p.y = kind == 3 ? 0 : 0.35f;
       o.transform().SetPosition(p);
       o.transform().SetEulerAngles({0, next() * 360, 0});
@@ -94,8 +97,8 @@ class RenderTestScene {
       GameObject& o = CreateGameObject("Falling");
       o.AddComponent<MeshRenderer>(meshes[static_cast<size_t>(i) % 3], materials[static_cast<size_t>(i) % 3]);
       const float a = static_cast<float>(i) * 2.4f;
-      o.transform().SetPosition(kHole + Vector3(std::cos(a) * 0.9f, -0.2f - 0.25f * static_cast<float>(i % 8),
-                                                std::sin(a) * 0.9f));
+      o.transform().SetPosition(
+          kHole + Vector3(std::cos(a) * 0.9f, -0.2f - 0.25f * static_cast<float>(i % 8), std::sin(a) * 0.9f));
       o.transform().SetLocalScale(0.7f);
       falling.push_back(&o.transform());
     }

@@ -48,10 +48,12 @@ TEST(Engine, OneFrameRunsItsStepsInTheWrittenOrder) {
   rec.StartRoutine(Waits(j));
   rec.InvokeRepeating([&] { j.push_back("invoke"); }, 0.0f, 0.02f);
   float v = 0;
-  Tweens::To([&] { return v; }, [&](float x) {
-    v = x;
-    j.push_back("tween");
-  }, 1.0f, 10.0f);
+  Tweens::To([&] { return v; },
+             [&](float x) {
+               v = x;
+               j.push_back("tween");
+             },
+             1.0f, 10.0f);
   rec.onUpdate = [&](Recorder&) {
     if (Time::frameCount() == 3) Destroy(go);
   };
@@ -59,8 +61,8 @@ TEST(Engine, OneFrameRunsItsStepsInTheWrittenOrder) {
   j.clear();
 
   world.Frames(1, 0.02);
-  EXPECT_EQ(j, (Journal{"input", "c.FixedUpdate", "physics", "contacts", "c.Update", "routine", "invoke", "tween",
-                        "c.LateUpdate", "render", "end-of-frame"}));
+  EXPECT_EQ(j, (Journal{"input", "c.FixedUpdate", "physics", "contacts", "c.Update", "routine", "invoke",
+                        "tween", "c.LateUpdate", "render", "end-of-frame"}));
   j.clear();
   world.Frames(1, 0.02);  // frame 3: the component destroys its object during Update
   // Its routine stops at once; its delayed calls and unbound tweens run until the object is gone.
@@ -119,12 +121,14 @@ TEST(Engine, DelayedCallsAreCancelledOnDestroyButSurviveDeactivation) {
   TestWorld world;
   GameObject& go = CreateGameObject("go");
   auto& rec = go.AddComponent<Recorder>(j, "go");
-  rec.Invoke("Ping", [&] { j.push_back("ping"); }, 0.1f);
+  rec.Invoke(
+      "Ping", [&] { j.push_back("ping"); }, 0.1f);
   go.SetActive(false);
   world.Step(0.2);
   EXPECT_EQ(Only(j, "ping").size(), 1u);
   go.SetActive(true);
-  rec.Invoke("Ping", [&] { j.push_back("ping"); }, 0.1f);
+  rec.Invoke(
+      "Ping", [&] { j.push_back("ping"); }, 0.1f);
   Destroy(go);
   world.Step(0.2);
   EXPECT_EQ(Only(j, "ping").size(), 1u);

@@ -7,9 +7,9 @@
 
 using namespace engine;
 using pitmaw::testing::Journal;
+using pitmaw::testing::Only;
 using pitmaw::testing::Recorder;
 using pitmaw::testing::TestWorld;
-using pitmaw::testing::Only;
 
 TEST(GameObject, LifecycleRunsInCreationOrderAndStartPrecedesTheFirstUpdate) {
   Journal j;  // outlives the world, whose teardown still calls into the recorders

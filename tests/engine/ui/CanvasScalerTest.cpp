@@ -21,9 +21,9 @@ TEST(CanvasScalerTest, LetterboxFitsTheReferenceCanvasCentred) {
     Vector2 offset;
   };
   const Case cases[] = {
-      {{540, 960}, 0.5f, {0, 0}},         // exactly 9:16
-      {{1000, 960}, 0.5f, {230, 0}},      // wider: bars left and right
-      {{540, 1200}, 0.5f, {0, 120}},      // narrower: bars top and bottom
+      {{540, 960}, 0.5f, {0, 0}},     // exactly 9:16
+      {{1000, 960}, 0.5f, {230, 0}},  // wider: bars left and right
+      {{540, 1200}, 0.5f, {0, 120}},  // narrower: bars top and bottom
       {{2160, 3840}, 2.0f, {0, 0}},
   };
   for (const Case& c : cases) {

@@ -230,7 +230,8 @@ TEST_F(EventSystemTest, DraggingAScrollViewCancelsTheButtonUnderTheFinger) {
   const float maxScroll = 2000 - 600;
   EXPECT_GT(content.rectTransform()->anchoredPosition().y, 400);
   EXPECT_LE(content.rectTransform()->anchoredPosition().y, maxScroll + 1e-3);
-  EXPECT_NEAR(scroll.normalizedPosition().y, 1 - content.rectTransform()->anchoredPosition().y / maxScroll, 1e-3);
+  EXPECT_NEAR(scroll.normalizedPosition().y, 1 - content.rectTransform()->anchoredPosition().y / maxScroll,
+              1e-3);
 }
 
 TEST_F(EventSystemTest, IsPointerOverGameObject) {

@@ -23,7 +23,8 @@ Coverage Cover(const engine::UiDrawList& list) {
   Coverage c;
   Vector2 weighted{0, 0};
   for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
-    const Vector2 a = list.vertices[list.indices[i]].position, b = list.vertices[list.indices[i + 1]].position,
+    const Vector2 a = list.vertices[list.indices[i]].position,
+                  b = list.vertices[list.indices[i + 1]].position,
                   d = list.vertices[list.indices[i + 2]].position;
     const double area = std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
     c.area += area;

@@ -31,7 +31,8 @@ class JoystickTest : public ::testing::Test {
   }
   // Window pixels of a point given in the joystick area's local space (relative to its centre).
   Vector2 Px(const Joystick& j, Vector2 local) const {
-    const engine::Matrix4 m = canvas->canvasToScreenMatrix() * j.gameObject().rectTransform()->localToWorldMatrix();
+    const engine::Matrix4 m =
+        canvas->canvasToScreenMatrix() * j.gameObject().rectTransform()->localToWorldMatrix();
     const engine::Vector4 p = m * engine::Vector4(local.x, local.y, 0, 1);
     return {p.x, p.y};
   }
@@ -56,9 +57,9 @@ TEST_F(JoystickTest, FloatingBaseAppearsWhereTheTouchBeganAndStays) {
     Vector2 axes;
   };
   const Case cases[] = {
-      {{50, 0}, {0.5f, 0}},        // half a radius
-      {{0, -100}, {0, -1}},        // on the rim
-      {{300, 0}, {1, 0}},          // far out: clamped to length 1
+      {{50, 0}, {0.5f, 0}},  // half a radius
+      {{0, -100}, {0, -1}},  // on the rim
+      {{300, 0}, {1, 0}},    // far out: clamped to length 1
       {{300, 300}, {0.70711f, 0.70711f}},
   };
   for (const Case& c : cases) {

@@ -63,7 +63,8 @@ TEST_F(RichTextTest, SizeTagsScaleGlyphsAndNest) {
   EXPECT_NEAR(l.glyphs()[3].size.y, 2 * h, 0.01);     // back to the outer <size=80>
   EXPECT_NEAR(l.glyphs()[4].size.y, h, 0.01);
   // The line is as tall as its largest size.
-  EXPECT_NEAR(l.lines()[0].height, (font->ascent() - font->descent() + font->lineGap()) * 80 / Font::kBakeSize, 0.01);
+  EXPECT_NEAR(l.lines()[0].height,
+              (font->ascent() - font->descent() + font->lineGap()) * 80 / Font::kBakeSize, 0.01);
 }
 
 TEST_F(RichTextTest, ColourRunsApplyUntilClosed) {
@@ -124,12 +125,11 @@ TEST_F(RichTextTest, UnknownOrMalformedTagsAreShownAsText) {
     int badSprites;
   };
   const Case cases[] = {
-      {"<b>x</b>", 8, 0},         // < b > x < / b >
-      {"<size=abc>x", 11, 0},     // the whole tag shows
-      {"<color=red>x", 12, 0},
-      {"<sprite=7>x", 11, 1},     // the asset has two sprites
-      {"a < b", 3, 0},            // a lone '<' is a character
-      {"</size>x", 1, 0},         // a closing tag with nothing to close is swallowed
+      {"<b>x</b>", 8, 0},                               // < b > x < / b >
+      {"<size=abc>x", 11, 0},                           // the whole tag shows
+      {"<color=red>x", 12, 0}, {"<sprite=7>x", 11, 1},  // the asset has two sprites
+      {"a < b", 3, 0},                                  // a lone '<' is a character
+      {"</size>x", 1, 0},                               // a closing tag with nothing to close is swallowed
   };
   for (const Case& c : cases) {
     const auto& l = Lay(c.text);
@@ -149,7 +149,8 @@ TEST_F(RichTextTest, AlignmentPlacesLinesInTheBox) {
   const auto& centred = Lay("Hi");
   EXPECT_NEAR(centred.glyphs()[0].position.x - left, (400 - w) / 2, 0.01);
   const float ascent = font->ascent() * 40 / Font::kBakeSize;
-  EXPECT_NEAR(centred.lines()[0].baseline + ascent - centred.lines()[0].height / 2, -150, 0.01);  // line centre
+  EXPECT_NEAR(centred.lines()[0].baseline + ascent - centred.lines()[0].height / 2, -150,
+              0.01);  // line centre
   settings.alignment = engine::TextAnchor::LowerRight;
   const auto& corner = Lay("Hi");
   EXPECT_NEAR(corner.glyphs()[0].position.x - left, 400 - w, 0.01);

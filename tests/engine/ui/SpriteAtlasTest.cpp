@@ -25,9 +25,11 @@ class SpriteAtlasTest : public ::testing::Test {
 
 TEST_F(SpriteAtlasTest, TheBuiltIconsLoadWithTheirBorders) {
   ASSERT_TRUE(engine::Sprites::LoadDefault()) << engine::Sprites::DefaultIconDir();
-  for (const char* name : {"coin", "gem", "key", "Bullet", "Arrow", "Knife", "Axe", "Spear", "Grenade", "Shuriken",
-                           "Hammer", "Sword", "Rocket", "Nuke", "button", "panel", "circle", "joystick_base",
-                           "joystick_knob", "star", "lock", "play", "settings", "close", "check"}) {
+  for (const char* name :
+       {"coin",   "gem",      "key",      "Bullet",        "Arrow",         "Knife",  "Axe",
+        "Spear",  "Grenade",  "Shuriken", "Hammer",        "Sword",         "Rocket", "Nuke",
+        "button", "panel",    "circle",   "joystick_base", "joystick_knob", "star",   "lock",
+        "play",   "settings", "close",    "check"}) {
     const engine::Sprite s = engine::Sprites::Get(name);
     EXPECT_TRUE(s.valid) << name;
     EXPECT_GT(s.size.x, 0) << name;
@@ -61,10 +63,12 @@ TEST_F(SpriteAtlasTest, PackingKeepsSpritesApartAndPixelsInPlace) {
   EXPECT_TRUE(log.Contains("bad"));
   for (int i = 0; i < 20; ++i) {
     const auto a = atlas->Find("s" + std::to_string(i));
-    EXPECT_NEAR((a.uvMax.x - a.uvMin.x) * static_cast<float>(atlas->width()), static_cast<float>(30 + i * 3), 1e-3);
+    EXPECT_NEAR((a.uvMax.x - a.uvMin.x) * static_cast<float>(atlas->width()), static_cast<float>(30 + i * 3),
+                1e-3);
     for (int j = i + 1; j < 20; ++j) {
       const auto b = atlas->Find("s" + std::to_string(j));
-      const bool apart = a.uvMax.x <= b.uvMin.x || b.uvMax.x <= a.uvMin.x || a.uvMax.y <= b.uvMin.y || b.uvMax.y <= a.uvMin.y;
+      const bool apart = a.uvMax.x <= b.uvMin.x || b.uvMax.x <= a.uvMin.x || a.uvMax.y <= b.uvMin.y ||
+                         b.uvMax.y <= a.uvMin.y;
       EXPECT_TRUE(apart) << i << " and " << j << " overlap";
     }
   }

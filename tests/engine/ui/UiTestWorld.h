@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Input.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/runtime/FrameSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -44,7 +44,8 @@ class ScriptedPointer final : public engine::FrameSystem {
 
 class UiTestWorld {
  public:
-  explicit UiTestWorld(engine::Vector2 window = {540, 960}) : renderer(static_cast<int>(window.x), static_cast<int>(window.y)) {
+  explicit UiTestWorld(engine::Vector2 window = {540, 960})
+      : renderer(static_cast<int>(window.x), static_cast<int>(window.y)) {
     engine::Renderer::SetCurrent(&renderer);
     engine::Input::SetScreenSize(window);
     world.engine.AddSystem(pointer);
@@ -72,7 +73,8 @@ class UiTestWorld {
     return canvas;
   }
   // An image of `size` whose centre sits `centre` canvas units from the parent's lower-left.
-  engine::Image& MakeImage(const char* name, engine::Transform& parent, engine::Vector2 centre, engine::Vector2 size) {
+  engine::Image& MakeImage(const char* name, engine::Transform& parent, engine::Vector2 centre,
+                           engine::Vector2 size) {
     engine::GameObject& go = engine::CreateUIObject(name, &parent);
     auto* rt = go.rectTransform();
     rt->SetAnchors({0, 0}, {0, 0});

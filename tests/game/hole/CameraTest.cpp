@@ -122,7 +122,8 @@ TEST_F(HoleTest, CameraZoomsOutPerSizeStep) {
   EXPECT_NEAR(go.transform().localPosition().y, 14, 1e-4f) << "two instant normal steps";
   for (float expected : {16.0f, 18.0f, 21.0f}) {  // 0.25, 0.35 (normal), then past the table (boosted)
     pc.SetPlayerPower(0);
-    pc.AddScore(static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(pc.holeLevel - 1)] + 1), nullptr);
+    pc.AddScore(static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(pc.holeLevel - 1)] + 1),
+                nullptr);
     world.Step(0.7);
     EXPECT_NEAR(go.transform().localPosition().y, expected, 1e-3f);
   }

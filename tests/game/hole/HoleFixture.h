@@ -58,7 +58,8 @@ class HoleTest : public ::testing::Test {
 
   // A data template placed under the level, listed as remaining when it is a weapon.
   engine::GameObject& Place(std::string_view name, const engine::Vector3& at) {
-    engine::GameObject* go = engine::Instantiate(name, at, engine::Quaternion(1, 0, 0, 0), &level->transform());
+    engine::GameObject* go =
+        engine::Instantiate(name, at, engine::Quaternion(1, 0, 0, 0), &level->transform());
     EXPECT_NE(go, nullptr) << name;
     if (auto* w = go->GetComponent<Weapon>()) levelManager->weapons.emplace_back(w);
     return *go;

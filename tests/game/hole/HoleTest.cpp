@@ -103,8 +103,8 @@ TEST_F(HoleTest, TheSwallowQueryKeepsAtMostFiveHundredColliders) {
   for (int i = 0; i < 600; ++i) {
     engine::GameObject& go = engine::CreateGameObject("Pebble", &level->transform());
     go.SetLayer(kLayerProp);
-    go.transform().SetLocalPosition(Vector3(0.1f * static_cast<float>(i % 25) - 1.2f, 0.05f,
-                                            0.1f * static_cast<float>(i / 25) - 1.2f));
+    go.transform().SetLocalPosition(
+        Vector3(0.1f * static_cast<float>(i % 25) - 1.2f, 0.05f, 0.1f * static_cast<float>(i / 25) - 1.2f));
     go.AddComponent<engine::BoxCollider>().SetSize(Vector3(0.05f));
     go.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
   }

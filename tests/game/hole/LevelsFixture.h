@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/resources/Resources.h"
-#include "engine/runtime/FrameSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/storage/Storage.h"

@@ -108,7 +108,9 @@ class GameSceneTest : public ::testing::Test {
     ASSERT_TRUE(object->activeInHierarchy()) << object->name();
     Tap(CentreOf(*object));
   }
-  engine::GameObject* Find(std::string_view name) { return engine::SceneManager::Get().activeScene().Find(name); }
+  engine::GameObject* Find(std::string_view name) {
+    return engine::SceneManager::Get().activeScene().Find(name);
+  }
 
   // Holds the joystick toward the nearest remaining weapon until none is left (or the time is
   // up); the first press also starts play.

@@ -24,7 +24,9 @@ namespace pitmaw::testing {
 namespace {
 
 bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
-bool Shown(const engine::Component* component) { return component && component->gameObject().activeInHierarchy(); }
+bool Shown(const engine::Component* component) {
+  return component && component->gameObject().activeInHierarchy();
+}
 
 TEST_F(GameSceneTest, BuildsWiredAndWithoutErrorLines) {
   GameManager& gm = StartAttempt();
@@ -53,9 +55,10 @@ TEST_F(GameSceneTest, BuildsWiredAndWithoutErrorLines) {
   EXPECT_EQ(gm.weaponData.size(), static_cast<size_t>(kWeaponTypeCount));
   for (auto* field : {gm.timeUpText, gm.reviveValueText, gm.attackPowerCurrentValue, gm.bonusLevelText})
     EXPECT_NE(field, nullptr);
-  for (auto* field : {gm.startPanel, gm.upgradePanel, gm.restartButton, gm.zoomButton, gm.reviveButton, gm.reviveBlocker,
-                      gm._tutorialCanvas, gm._firstTutorialSetup, gm.levelGround, gm.level0Ground, gm.fightGround,
-                      gm._transitionScreen, gm.coinCounter, gm.gemCounter, gm.weaponsPanel, gm.levelMenuButton})
+  for (auto* field :
+       {gm.startPanel, gm.upgradePanel, gm.restartButton, gm.zoomButton, gm.reviveButton, gm.reviveBlocker,
+        gm._tutorialCanvas, gm._firstTutorialSetup, gm.levelGround, gm.level0Ground, gm.fightGround,
+        gm._transitionScreen, gm.coinCounter, gm.gemCounter, gm.weaponsPanel, gm.levelMenuButton})
     EXPECT_NE(field, nullptr);
 
   // Wallets and tracks: the gem wallet keeps its own key, every track its own level key.

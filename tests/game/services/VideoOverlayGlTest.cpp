@@ -75,7 +75,8 @@ TEST(VideoOverlayGl, ADarkPanelWithTheVideoTextACountdownAndACloseButtonCoversTh
     engine::GameObject& canvas = s.CreateObject("Canvas", nullptr, engine::GameObject::Kind::Rect);
     canvas.AddComponent<engine::Canvas>();
     canvas.AddComponent<engine::CanvasScaler>();
-    engine::GameObject& bg = s.CreateObject("Background", &canvas.transform(), engine::GameObject::Kind::Rect);
+    engine::GameObject& bg =
+        s.CreateObject("Background", &canvas.transform(), engine::GameObject::Kind::Rect);
     bg.rectTransform()->Stretch();
     bg.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.6f, 1};
   });

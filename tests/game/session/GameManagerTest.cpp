@@ -11,7 +11,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/RemoteValues.h"
+#include "engine/services/RewardedVideoService.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/foundation/ABTest.h"
@@ -20,11 +22,9 @@
 #include "game/hole/PlayerController.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
-#include "game/ui/UIManager.h"
-#include "engine/ui/Image.h"
-#include "engine/services/RewardedVideoService.h"
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoadingController.h"
+#include "game/ui/UIManager.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -182,8 +182,8 @@ TEST(GameManagerFormat, TimeAndFuelTexts) {
     float t;
     const char* time;
     const char* fuel;
-  } cases[] = {{30, "0:30", "30.0"}, {29, "0:29", "29.0"}, {90.5f, "1:30", "90.5"}, {0, "0:00", "0.0"},
-               {-0.4f, "0:00", "-0.4"}, {605, "10:05", "605.0"}};
+  } cases[] = {{30, "0:30", "30.0"}, {29, "0:29", "29.0"},    {90.5f, "1:30", "90.5"},
+               {0, "0:00", "0.0"},   {-0.4f, "0:00", "-0.4"}, {605, "10:05", "605.0"}};
   for (const auto& c : cases) {
     EXPECT_EQ(GameManager::FormatTime(c.t), c.time) << c.t;
     EXPECT_EQ(GameManager::FormatFuel(c.t), c.fuel) << c.t;
@@ -230,7 +230,7 @@ TEST_F(GameManagerTest, BossLevelsFollowTheFrequency) {
   struct Case {
     int frequency, level;
     bool bonus, boss;
-  } cases[] = {{1, 1, false, true}, {1, 7, false, true}, {1, 8, true, false}, {5, 5, false, true},
+  } cases[] = {{1, 1, false, true},  {1, 7, false, true},  {1, 8, true, false},  {5, 5, false, true},
                {5, 10, false, true}, {5, 6, false, false}, {0, 5, false, false}, {-3, 6, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "frequency " << c.frequency << " level " << c.level);
@@ -613,7 +613,8 @@ TEST_F(GameManagerTest, WeaponBookkeeping) {
   EXPECT_EQ(gm->weaponsCount[10], 2);
   EXPECT_TRUE(world.log.Contains("outside"));
 
-  gm->weaponData = {{pitmaw::WeaponType::Grenade, "GrenadeA"}, {pitmaw::WeaponType::Nuke, "Nuke"},
+  gm->weaponData = {{pitmaw::WeaponType::Grenade, "GrenadeA"},
+                    {pitmaw::WeaponType::Nuke, "Nuke"},
                     {pitmaw::WeaponType::Grenade, "GrenadeB"}};
   ASSERT_NE(gm->FetchWeaponByType(pitmaw::WeaponType::Grenade), nullptr);
   EXPECT_EQ(*gm->FetchWeaponByType(pitmaw::WeaponType::Grenade), "GrenadeA");

@@ -1,0 +1,93 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+// Counts lines by level, for the summary a run prints at its end.
+struct CountingSink final : spdlog::sinks::base_sink<std::mutex> {
+  size_t Count(spdlog::level::level_enum level) {
+    std::lock_guard lock(mutex_);
+    return counts[static_cast<size_t>(level)];
+  }
+
+ protected:
+  std::array<size_t, spdlog::level::n_levels> counts{};
+
+  void sink_it_(const spdlog::details::log_msg& msg) override { ++counts[static_cast<size_t>(msg.level)]; }
+  void flush_() override {}
+};
+
+struct LogState {
+  std::shared_ptr<spdlog::sinks::dist_sink_mt> dist = std::make_shared<spdlog::sinks::dist_sink_mt>();
+  std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console =
+      std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+  std::shared_ptr<CountingSink> counter = std::make_shared<CountingSink>();
+  std::shared_ptr<spdlog::logger> logger;
+
+  LogState() {
+    console->set_pattern("[%l] %v");
+    dist->add_sink(console);
+    dist->add_sink(counter);
+    logger = std::make_shared<spdlog::logger>("pitmaw", dist);
+    logger->set_level(spdlog::level::trace);
+    logger->flush_on(spdlog::level::warn);
+  }
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+struct LogCapture::Sink final : spdlog::sinks::base_sink<std::mutex> {
+  mutable std::mutex linesMutex;
+  std::vector<std::string> lines;
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    std::lock_guard lock(linesMutex);
+    lines.emplace_back(msg.payload.data(), msg.payload.size());
+  }
+  void flush_() override {}
+};
+
+spdlog::logger& Log() { return *State().logger; }
+
+LogCapture::LogCapture() : _sink(std::make_shared<Sink>()) { State().dist->add_sink(_sink); }
+
+LogCapture::~LogCapture() { State().dist->remove_sink(_sink); }
+
+std::vector<std::string> LogCapture::Lines() const {
+  std::lock_guard lock(_sink->linesMutex);
+  return _sink->lines;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+size_t LogCapture::Count(std::string_view text) const {
+  std::lock_guard lock(_sink->linesMutex);
+  return static_cast<size_t>(
+      std::count_if(_sink->lines.begin(), _sink->lines.end(),
+                    [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(_sink->linesMutex);
+  _sink->lines.clear();
+}
+
+size_t LoggedCount(spdlog::level::level_enum level) { return State().counter->Count(level); }
+
+void SetConsoleLogLevel(spdlog::level::level_enum level) { State().console->set_level(level); }
+
+}  // namespace engine

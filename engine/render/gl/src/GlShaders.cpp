@@ -1,0 +1,235 @@
+#include "GlShaders.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace engine::gl {
+namespace shaders {
+
+// Vertex inputs 0-3: position, normal, uv, colour; 4-7: the instance's model matrix.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec4 uColor;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(aModel) * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vColor = aColor * uColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+out vec4 fragColor;
+void main() {
+  vec4 albedo = texture(uTexture, vUv) * vColor;
+  vec3 rgb = albedo.rgb;
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float lambert = max(dot(n, -uLightDir), 0.0);
+    rgb = albedo.rgb * (uAmbient + uLightColor * lambert);
+  }
+  if (uFog.z > 0.5) {
+    float d = length(vWorld - uEye);
+    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    rgb = mix(uFogColor, rgb, f);
+  }
+  fragColor = vec4(rgb, albedo.a);
+}
+)";
+
+// Input 0: the quad's corner (-0.5..0.5); 1-3 per particle: position and size, colour, spin.
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPositionSize;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aSpin;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec4 vColor;
+out vec2 vUv;
+out float vLook;
+void main() {
+  // Confetti is a strip half as tall as wide that turns over (tumble runs -1..1).
+  vec2 k = aCorner;
+  if (aSpin.z > 0.5) k.y *= 0.5 * max(abs(aSpin.y), 0.08);
+  float c = cos(aSpin.x);
+  float s = sin(aSpin.x);
+  vec2 r = vec2(c * k.x - s * k.y, s * k.x + c * k.y) * aPositionSize.w;
+  vec3 world = aPositionSize.xyz + uCameraRight * r.x + uCameraUp * r.y;
+  vColor = aColor;
+  if (aSpin.z > 0.5 && aSpin.y < 0.0) vColor.rgb *= 0.7;  // the back of the strip is darker
+  vUv = aCorner + 0.5;
+  vLook = aSpin.z;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in float vLook;
+uniform sampler2D uTexture;
+uniform float uTextured;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uTextured > 0.5) {
+    c *= texture(uTexture, vUv);
+  } else if (vLook < 0.5) {
+    float d = length(vUv - vec2(0.5));
+    c.a *= 1.0 - smoothstep(0.2, 0.5, d);
+  }
+  if (c.a < 0.004) discard;
+  fragColor = c;
+}
+)";
+
+const char* const kTrailVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kTrailFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Distance-field text: the field is in the texture's alpha, 0.5 on the glyph's edge, rising
+// inwards. The outline moves the outer edge out by uOutline field units.
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uSdf;
+uniform float uOutline;
+uniform vec4 uOutlineColor;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (uSdf == 0) {
+    fragColor = t * vColor;
+    return;
+  }
+  float d = t.a;
+  float w = max(fwidth(d) * 0.75, 1e-4);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  if (uOutline > 0.0) {
+    float edge = 0.5 - uOutline;
+    float outer = smoothstep(edge - w, edge + w, d);
+    vec4 c = mix(uOutlineColor, vColor, fill);
+    fragColor = vec4(c.rgb, c.a * outer);
+  } else {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
+  }
+}
+)";
+
+}  // namespace shaders
+
+namespace {
+
+const char* Header() {
+  return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                               : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
+GLuint CompileStage(GLenum stage, const char* body, const char* name, std::string& error) {
+  const GLuint shader = glCreateShader(stage);
+  const std::array<const char*, 2> parts = {Header(), body};
+  glShaderSource(shader, 2, parts.data(), nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error =
+        std::string(name) + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log.data();
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, const char* name,
+                      std::string& error) {
+  const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexBody, name, error);
+  if (!vs) return 0;
+  const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragmentBody, name, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    error = std::string(name) + " program: " + log.data();
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,228 @@
+#include "engine/render/FrameBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/render/HoleMask.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+using Planes = std::array<Vector4, 6>;
+
+// The six planes of the view volume, normals pointing inside.
+Planes FrustumPlanes(const Matrix4& m) {
+  auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  Planes p = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+              row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (Vector4& plane : p) plane /= glm::length(Vector3(plane));
+  return p;
+}
+
+bool SphereVisible(const Planes& planes, const Vector3& c, float r) {
+  for (const Vector4& p : planes)
+    if (glm::dot(Vector3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+bool InMask(const Camera& camera, const GameObject& object) {
+  const int layer = object.layer();
+  return layer >= 0 && layer < 32 && (camera.cullingMask & (1u << static_cast<uint32_t>(layer))) != 0;
+}
+
+uint64_t KeyOf(const Material& material, const Mesh& mesh) {
+  const auto queue = static_cast<uint64_t>(std::clamp(material.renderQueue(), 0, 0xFFFF));
+  return (queue << 48) | (static_cast<uint64_t>(material.id() & 0xFFFFFFu) << 24) | (mesh.id() & 0xFFFFFFu);
+}
+
+float MaxScale(const Matrix4& m) {
+  const float sx = glm::dot(Vector3(m[0]), Vector3(m[0]));
+  const float sy = glm::dot(Vector3(m[1]), Vector3(m[1]));
+  const float sz = glm::dot(Vector3(m[2]), Vector3(m[2]));
+  return std::sqrt(std::max({sx, sy, sz}));
+}
+
+}  // namespace
+
+FrameBuilder::FrameBuilder() : _maskDisc(primitives::Disc(1.0f, 48)), _pit(primitives::PitInterior(48)) {}
+
+void FrameBuilder::Build(RenderFrame& frame) {
+  frame.Clear();
+
+  const RenderSettings& settings = RenderSettings::Get();
+  frame.fog = {settings.fog, settings.fogColor, settings.fogStartDistance, settings.fogEndDistance};
+  frame.light.ambient = settings.ambientLight;
+  if (Light* light = Light::main()) {
+    frame.light.present = true;
+    frame.light.direction = light->direction();
+    frame.light.color = light->color;
+    frame.light.intensity = light->intensity;
+  } else {
+    frame.light.present = false;
+    frame.light.intensity = 0;
+  }
+
+  _cameras.assign(Camera::All().begin(), Camera::All().end());
+  // Previews into textures first (the interface may show them this frame), then by depth.
+  std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
+    if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr)) return a->targetTexture != nullptr;
+    return a->depth < b->depth;
+  });
+  for (Camera* camera : _cameras) BuildView(frame, *camera);
+}
+
+void FrameBuilder::BuildView(RenderFrame& frame, Camera& camera) {
+  if (camera.targetTexture && !camera.targetTexture->IsCreated()) camera.targetTexture->Create();
+  RenderView& view = frame.AddView();
+  view.target = camera.targetTexture ? camera.targetTexture->texture() : 0;
+  view.width = camera.pixelWidth();
+  view.height = camera.pixelHeight();
+  view.view = camera.worldToCameraMatrix();
+  view.projection = camera.projectionMatrix();
+  view.viewProjection = view.projection * view.view;
+  view.eye = camera.transform().position();
+  view.clear = camera.clearFlags;
+  view.clearColor = camera.backgroundColor;
+  const Planes planes = FrustumPlanes(view.viewProjection);
+  const Vector3 forward = camera.transform().forward();
+
+  // Openings first: the stencil must be set before any floor is drawn.
+  const auto masksFirst = static_cast<uint32_t>(frame.instances.size());
+  uint32_t masks = 0;
+  for (HoleMask* hole : HoleMask::All()) {
+    if (!InMask(camera, hole->gameObject())) continue;
+    const float r = hole->worldRadius();
+    frame.instances.push_back(glm::translate(Matrix4(1), hole->transform().position()) *
+                              glm::scale(Matrix4(1), Vector3(r, 1, r)));
+    ++masks;
+  }
+  if (masks > 0) {
+    view.batches.push_back({BatchKind::HoleMask, _maskDisc.get(), nullptr, 0, masksFirst, masks});
+    for (HoleMask* hole : HoleMask::All()) {
+      if (!InMask(camera, hole->gameObject())) continue;
+      const float r = hole->worldRadius();
+      const auto first = static_cast<uint32_t>(frame.instances.size());
+      frame.instances.push_back(glm::translate(Matrix4(1), hole->transform().position()) *
+                                glm::scale(Matrix4(1), Vector3(r, std::max(hole->pitDepth, 0.01f), r)));
+      view.batches.push_back({BatchKind::Pit, _pit.get(), hole->pitMaterial().get(), 0, first, 1});
+    }
+  }
+
+  // Meshes.
+  _items.clear();
+  _matrices.clear();
+  for (MeshRenderer* renderer : MeshRenderer::All()) {
+    const Mesh* mesh = renderer->mesh().get();
+    const Material* material = renderer->material().get();
+    if (!mesh || !material || mesh->indices.empty()) continue;
+    if (!InMask(camera, renderer->gameObject())) continue;
+    const Matrix4& m = renderer->transform().localToWorldMatrix();
+    const Vector3 centre = Vector3(m * Vector4(mesh->bounds().center, 1));
+    if (!SphereVisible(planes, centre, mesh->bounds().radius * MaxScale(m))) continue;
+    const float depth = glm::dot(centre - view.eye, forward);
+    _items.push_back(
+        {KeyOf(*material, *mesh), depth, static_cast<uint32_t>(_matrices.size()), mesh, material});
+    _matrices.push_back(m);
+  }
+  // Opaque queues by key (state changes stay low); sorted queues back to front, by queue first.
+  std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+    const bool sa = a.material->sortsByDistance(), sb = b.material->sortsByDistance();
+    if (sa != sb) return sb;  // opaque before sorted
+    if (!sa) return a.key < b.key;
+    const int qa = a.material->renderQueue(), qb = b.material->renderQueue();
+    if (qa != qb) return qa < qb;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.key < b.key;
+  });
+  DrawBatch* open = nullptr;
+  for (const Item& item : _items) {
+    if (!open || open->mesh != item.mesh || open->material != item.material) {
+      view.batches.push_back(
+          {BatchKind::Mesh, item.mesh, item.material, 0, static_cast<uint32_t>(frame.instances.size()), 0});
+      open = &view.batches.back();
+    }
+    frame.instances.push_back(_matrices[item.matrix]);
+    ++open->count;
+  }
+
+  // Particles: one batch per texture in use.
+  for (ParticleSystem* system : ParticleSystem::All()) {
+    if (system->particleCount() == 0 || !InMask(camera, system->gameObject())) continue;
+    // Systems sharing a texture extend the last batch; another texture starts a new one.
+    DrawBatch* batch = view.batches.empty() ? nullptr : &view.batches.back();
+    if (!batch || batch->kind != BatchKind::Particles || batch->texture != system->texture) {
+      view.batches.push_back({BatchKind::Particles, nullptr, nullptr, system->texture,
+                              static_cast<uint32_t>(frame.particles.size()), 0});
+      batch = &view.batches.back();
+    }
+    const float look = system->look == ParticleSystem::Look::Confetti ? 1.0f : 0.0f;
+    for (const auto& p : system->particles()) {
+      const Color c = system->ColorOf(p);
+      const float tumble = look > 0 ? std::cos(p.tumblePhase) : 1.0f;
+      frame.particles.push_back({Vector4(p.position, system->SizeOf(p)), Vector4(c.r, c.g, c.b, c.a),
+                                 Vector4(p.rotation, tumble, look, 0)});
+      ++batch->count;
+    }
+  }
+
+  // Trails: every ribbon of the view in one list of triangles.
+  const auto trailFirst = static_cast<uint32_t>(frame.trailVertices.size());
+  const double now = Time::time();
+  for (TrailRenderer* trail : TrailRenderer::All()) {
+    if (trail->time <= 0 || !InMask(camera, trail->gameObject())) continue;
+    const auto& points = trail->points();
+    if (points.empty()) continue;
+    const Vector3 head = trail->transform().position();
+    // The head follows the object between samples.
+    const Vector3 tail = head - points.back().position;
+    const size_t count = points.size() + (glm::dot(tail, tail) > 1e-8f ? 1 : 0);
+    if (count < 2) continue;
+    auto positionAt = [&](size_t i) { return i < points.size() ? points[i].position : head; };
+    auto ageAt = [&](size_t i) {
+      return i < points.size() ? static_cast<float>(now - points[i].birth) : 0.0f;
+    };
+    Vector3 prevLeft{0}, prevRight{0};
+    uint32_t prevColor = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const Vector3 p = positionAt(i);
+      const Vector3 next = positionAt(std::min(i + 1, count - 1));
+      const Vector3 prev = positionAt(i == 0 ? 0 : i - 1);
+      Vector3 tangent = next - prev;
+      if (glm::dot(tangent, tangent) < 1e-12f) tangent = forward;
+      Vector3 side = glm::cross(tangent, view.eye - p);
+      if (glm::dot(side, side) < 1e-12f) side = glm::cross(tangent, Vector3(0, 1, 0));
+      if (glm::dot(side, side) < 1e-12f) side = Vector3(1, 0, 0);
+      const float t = math::Clamp01(ageAt(i) / trail->time);
+      side = glm::normalize(side) * (trail->WidthAt(t) * 0.5f);
+      const uint32_t color = PackColor(trail->colorGradient.Evaluate(t));
+      const Vector3 left = p - side, right = p + side;
+      if (i > 0) {
+        frame.trailVertices.insert(frame.trailVertices.end(), {{prevLeft, prevColor},
+                                                               {prevRight, prevColor},
+                                                               {right, color},
+                                                               {prevLeft, prevColor},
+                                                               {right, color},
+                                                               {left, color}});
+      }
+      prevLeft = left;
+      prevRight = right;
+      prevColor = color;
+    }
+  }
+  const auto trailCount = static_cast<uint32_t>(frame.trailVertices.size()) - trailFirst;
+  if (trailCount > 0)
+    view.batches.push_back({BatchKind::Trails, nullptr, nullptr, 0, trailFirst, trailCount});
+}
+
+}  // namespace engine

@@ -1,0 +1,383 @@
+#include "engine/storage/TypedStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <climits>
+#include <unordered_set>
+#include <utility>
+
+#include "SaveFile.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+using savefile::DbPtr;
+using savefile::ErrorText;
+using savefile::Exec;
+using savefile::StmtPtr;
+
+constexpr const char* kGetSql = "SELECT type, value, kind, width, height FROM entry WHERE key = ?1";
+constexpr const char* kPutSql =
+    "INSERT OR REPLACE INTO entry (key, type, value, kind, width, height) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* kDeleteSql = "DELETE FROM entry WHERE key = ?1";
+
+// Column indexes of kGetSql and parameter indexes of kPutSql.
+enum Column : int { kColType = 0, kColValue = 1, kColKind = 2, kColWidth = 3, kColHeight = 4 };
+enum Param : int {
+  kParamKey = 1,
+  kParamType = 2,
+  kParamValue = 3,
+  kParamKind = 4,
+  kParamWidth = 5,
+  kParamHeight = 6
+};
+
+// Leaves a cached statement ready for its next use, whichever way the caller returns.
+class StmtScope {
+ public:
+  explicit StmtScope(sqlite3_stmt* stmt) : _stmt(stmt) {}
+  ~StmtScope() {
+    sqlite3_reset(_stmt);
+    sqlite3_clear_bindings(_stmt);
+  }
+  StmtScope(const StmtScope&) = delete;
+  StmtScope& operator=(const StmtScope&) = delete;
+
+ private:
+  sqlite3_stmt* _stmt;
+};
+
+bool BindKey(sqlite3_stmt* stmt, std::string_view key) {
+  // An empty view may carry a null pointer, which SQLite would bind as NULL instead of "".
+  return sqlite3_bind_text64(stmt, kParamKey, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC,
+                             SQLITE_UTF8) == SQLITE_OK;
+}
+
+bool BindBlob(sqlite3_stmt* stmt, int index, const void* data, size_t size) {
+  // A zero-length blob from a null pointer would read back as NULL; bind an explicit empty blob.
+  if (size == 0) return sqlite3_bind_zeroblob(stmt, index, 0) == SQLITE_OK;
+  return sqlite3_bind_blob64(stmt, index, data, size, SQLITE_STATIC) == SQLITE_OK;
+}
+
+}  // namespace
+
+std::string_view ValueTypeName(ValueType type) {
+  switch (type) {
+    case ValueType::Int:
+      return "int";
+    case ValueType::Long:
+      return "long";
+    case ValueType::String:
+      return "string";
+    case ValueType::Bool:
+      return "bool";
+    case ValueType::Double:
+      return "double";
+    case ValueType::DateTime:
+      return "date-time";
+    case ValueType::IntList:
+      return "list of int";
+    case ValueType::Image:
+      return "image";
+  }
+  return "unknown type";
+}
+
+struct TypedStore::Impl {
+  DbPtr db;
+  fs::path path;
+  OpenResult result = OpenResult::InMemory;
+  StmtPtr get;
+  StmtPtr put;
+  StmtPtr del;
+  mutable std::unordered_set<std::string> warnedKeys;  // keys whose type mismatch was logged
+
+  bool Prepare() {
+    auto prepare = [&](const char* sql, StmtPtr& out) {
+      sqlite3_stmt* raw = nullptr;
+      bool ok = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) == SQLITE_OK;
+      out.reset(raw);
+      return ok;
+    };
+    return prepare(kGetSql, get) && prepare(kPutSql, put) && prepare(kDeleteSql, del);
+  }
+
+  [[nodiscard]] std::string Where() const { return path.empty() ? std::string("(memory)") : path.string(); }
+
+  void WarnOnce(std::string_view key, const std::string& message) const {
+    if (warnedKeys.emplace(key).second) LogWarning("{}", message);
+  }
+
+  // Finds `key` of type `wanted` and hands its row to `decode`, which returns nullopt for a value
+  // it cannot read.
+  template <class T, class Decode>
+  std::optional<T> Read(std::string_view key, ValueType wanted, Decode&& decode) const {
+    if (!get) return std::nullopt;
+    StmtScope scope(get.get());
+    if (!BindKey(get.get(), key)) return std::nullopt;
+    int rc = sqlite3_step(get.get());
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+      LogError("Save store '{}': cannot read '{}' ({})", Where(), key, ErrorText(db.get()));
+      return std::nullopt;
+    }
+    auto tag = static_cast<ValueType>(sqlite3_column_int(get.get(), kColType));
+    if (tag != wanted) {
+      WarnOnce(key,
+               fmt::format("Save store '{}': key '{}' holds a value of type {}, not {}; using the default",
+                           Where(), key, ValueTypeName(tag), ValueTypeName(wanted)));
+      return std::nullopt;
+    }
+    std::optional<T> value = decode(get.get());
+    if (!value) {
+      WarnOnce(key, fmt::format("Save store '{}': the {} value under '{}' is unreadable; using the default",
+                                Where(), ValueTypeName(wanted), key));
+    }
+    return value;
+  }
+
+  // Replaces `key` with a value of `type`; `bind` binds the value columns.
+  template <class Bind>
+  bool Write(std::string_view key, ValueType type, Bind&& bind) {
+    if (!put) return false;
+    StmtScope scope(put.get());
+    bool bound = BindKey(put.get(), key) &&
+                 sqlite3_bind_int(put.get(), kParamType, static_cast<int>(type)) == SQLITE_OK &&
+                 bind(put.get());
+    if (!bound || sqlite3_step(put.get()) != SQLITE_DONE) {
+      LogError("Save store '{}': could not save '{}' ({}); it keeps its previous value", Where(), key,
+               ErrorText(db.get()));
+      return false;
+    }
+    if (!warnedKeys.empty()) warnedKeys.erase(std::string(key));
+    return true;
+  }
+};
+
+TypedStore::TypedStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+TypedStore::~TypedStore() = default;
+
+fs::path TypedStore::BackupPath(const fs::path& file) {
+  fs::path backup = file;
+  backup += ".bak";
+  return backup;
+}
+
+std::unique_ptr<TypedStore> TypedStore::OpenInMemory() {
+  auto impl = std::make_unique<Impl>();
+  impl->result = OpenResult::InMemory;
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr);
+  impl->db.reset(raw);
+  if (raw == nullptr || !Exec(raw, savefile::kSchemaSql) || !impl->Prepare()) {
+    // Without even a memory store every read yields its default and every save is dropped.
+    LogError("Save store: cannot create an in-memory store ({}); nothing will be kept", ErrorText(raw));
+    impl->db.reset();
+  }
+  return std::unique_ptr<TypedStore>(new TypedStore(std::move(impl)));
+}
+
+std::unique_ptr<TypedStore> TypedStore::Open(const fs::path& file) {
+  savefile::Opened opened = savefile::OpenRepaired(file);
+  auto inMemory = [&](const std::string& why) {
+    LogError("Save store '{}': {}; keeping progress in memory only, it will be lost when the game closes",
+             file.string(), why);
+    return OpenInMemory();
+  };
+  if (!opened.db) return inMemory(opened.failure);
+  auto impl = std::make_unique<Impl>();
+  impl->db = std::move(opened.db);
+  impl->path = file;
+  impl->result = opened.result;
+  if (!impl->Prepare()) {
+    // A store of ours whose table does not match: treat as damaged on the next open, not here.
+    return inMemory("unexpected layout (" + ErrorText(impl->db.get()) + ")");
+  }
+  savefile::TakeBackup(impl->db.get(), file);
+  return std::unique_ptr<TypedStore>(new TypedStore(std::move(impl)));
+}
+
+TypedStore::OpenResult TypedStore::openResult() const { return _impl->result; }
+bool TypedStore::IsPersistent() const { return _impl->result != OpenResult::InMemory; }
+const fs::path& TypedStore::path() const { return _impl->path; }
+
+std::optional<int32_t> TypedStore::GetInt(std::string_view key) const {
+  return _impl->Read<int32_t>(key, ValueType::Int, [](sqlite3_stmt* s) -> std::optional<int32_t> {
+    if (sqlite3_column_type(s, kColValue) != SQLITE_INTEGER) return std::nullopt;
+    int64_t v = sqlite3_column_int64(s, kColValue);
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(v);
+  });
+}
+
+std::optional<int64_t> TypedStore::GetLong(std::string_view key) const {
+  return _impl->Read<int64_t>(key, ValueType::Long, [](sqlite3_stmt* s) -> std::optional<int64_t> {
+    if (sqlite3_column_type(s, kColValue) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_column_int64(s, kColValue);
+  });
+}
+
+std::optional<std::string> TypedStore::GetString(std::string_view key) const {
+  return _impl->Read<std::string>(key, ValueType::String, [](sqlite3_stmt* s) -> std::optional<std::string> {
+    if (sqlite3_column_type(s, kColValue) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, kColValue));
+    int size = sqlite3_column_bytes(s, kColValue);
+    return text != nullptr ? std::string(text, static_cast<size_t>(size)) : std::string();
+  });
+}
+
+std::optional<bool> TypedStore::GetBool(std::string_view key) const {
+  return _impl->Read<bool>(key, ValueType::Bool, [](sqlite3_stmt* s) -> std::optional<bool> {
+    if (sqlite3_column_type(s, kColValue) != SQLITE_INTEGER) return std::nullopt;
+    int64_t v = sqlite3_column_int64(s, kColValue);
+    if (v != 0 && v != 1) return std::nullopt;
+    return v == 1;
+  });
+}
+
+// Doubles are kept as their IEEE bit pattern in an integer: SQLite turns a NaN into NULL, and the
+// value must come back exactly as saved.
+std::optional<double> TypedStore::GetDouble(std::string_view key) const {
+  return _impl->Read<double>(key, ValueType::Double, [](sqlite3_stmt* s) -> std::optional<double> {
+    if (sqlite3_column_type(s, kColValue) != SQLITE_INTEGER) return std::nullopt;
+    return std::bit_cast<double>(sqlite3_column_int64(s, kColValue));
+  });
+}
+
+std::optional<DateTime> TypedStore::GetDateTime(std::string_view key) const {
+  return _impl->Read<DateTime>(key, ValueType::DateTime, [](sqlite3_stmt* s) -> std::optional<DateTime> {
+    if (sqlite3_column_type(s, kColValue) != SQLITE_INTEGER ||
+        sqlite3_column_type(s, kColKind) != SQLITE_INTEGER) {
+      return std::nullopt;
+    }
+    int64_t kind = sqlite3_column_int64(s, kColKind);
+    if (kind < 0 || kind > static_cast<int64_t>(DateTimeKind::Local)) return std::nullopt;
+    return DateTime::FromMicroseconds(sqlite3_column_int64(s, kColValue), static_cast<DateTimeKind>(kind));
+  });
+}
+
+// Lists are a blob of 32-bit little-endian integers.
+std::optional<std::vector<int32_t>> TypedStore::GetIntList(std::string_view key) const {
+  return _impl->Read<std::vector<int32_t>>(
+      key, ValueType::IntList, [](sqlite3_stmt* s) -> std::optional<std::vector<int32_t>> {
+        if (sqlite3_column_type(s, kColValue) != SQLITE_BLOB) return std::nullopt;
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, kColValue));
+        auto size = static_cast<size_t>(sqlite3_column_bytes(s, kColValue));
+        if (size % 4 != 0) return std::nullopt;
+        std::vector<int32_t> list(size / 4);
+        for (size_t i = 0; i < list.size(); ++i) {
+          const uint8_t* b = bytes + i * 4;
+          list[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+                                         uint32_t{b[3]} << 24);
+        }
+        return list;
+      });
+}
+
+std::optional<RgbaImage> TypedStore::GetImage(std::string_view key) const {
+  return _impl->Read<RgbaImage>(key, ValueType::Image, [](sqlite3_stmt* s) -> std::optional<RgbaImage> {
+    if (sqlite3_column_type(s, kColValue) != SQLITE_BLOB ||
+        sqlite3_column_type(s, kColWidth) != SQLITE_INTEGER ||
+        sqlite3_column_type(s, kColHeight) != SQLITE_INTEGER) {
+      return std::nullopt;
+    }
+    int64_t width = sqlite3_column_int64(s, kColWidth);
+    int64_t height = sqlite3_column_int64(s, kColHeight);
+    if (width < 0 || height < 0 || width > INT_MAX || height > INT_MAX) return std::nullopt;
+    RgbaImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, kColValue));
+    auto size = static_cast<size_t>(sqlite3_column_bytes(s, kColValue));
+    if (size > 0) image.rgba.assign(bytes, bytes + size);
+    return image;
+  });
+}
+
+bool TypedStore::SetInt(std::string_view key, int32_t value) {
+  return _impl->Write(key, ValueType::Int, [&](sqlite3_stmt* s) {
+    return sqlite3_bind_int64(s, kParamValue, value) == SQLITE_OK;
+  });
+}
+
+bool TypedStore::SetLong(std::string_view key, int64_t value) {
+  return _impl->Write(key, ValueType::Long, [&](sqlite3_stmt* s) {
+    return sqlite3_bind_int64(s, kParamValue, value) == SQLITE_OK;
+  });
+}
+
+bool TypedStore::SetString(std::string_view key, std::string_view value) {
+  return _impl->Write(key, ValueType::String, [&](sqlite3_stmt* s) {
+    return sqlite3_bind_text64(s, kParamValue, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC,
+                               SQLITE_UTF8) == SQLITE_OK;
+  });
+}
+
+bool TypedStore::SetBool(std::string_view key, bool value) {
+  return _impl->Write(key, ValueType::Bool, [&](sqlite3_stmt* s) {
+    return sqlite3_bind_int(s, kParamValue, value ? 1 : 0) == SQLITE_OK;
+  });
+}
+
+bool TypedStore::SetDouble(std::string_view key, double value) {
+  return _impl->Write(key, ValueType::Double, [&](sqlite3_stmt* s) {
+    return sqlite3_bind_int64(s, kParamValue, std::bit_cast<int64_t>(value)) == SQLITE_OK;
+  });
+}
+
+bool TypedStore::SetDateTime(std::string_view key, const DateTime& value) {
+  return _impl->Write(key, ValueType::DateTime, [&](sqlite3_stmt* s) {
+    return sqlite3_bind_int64(s, kParamValue, value.Microseconds()) == SQLITE_OK &&
+           sqlite3_bind_int(s, kParamKind, static_cast<int>(value.kind)) == SQLITE_OK;
+  });
+}
+
+bool TypedStore::SetIntList(std::string_view key, const std::vector<int32_t>& value) {
+  std::vector<uint8_t> bytes(value.size() * 4);
+  for (size_t i = 0; i < value.size(); ++i) {
+    auto v = static_cast<uint32_t>(value[i]);
+    for (size_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(v >> (8 * b));
+  }
+  return _impl->Write(key, ValueType::IntList,
+                      [&](sqlite3_stmt* s) { return BindBlob(s, kParamValue, bytes.data(), bytes.size()); });
+}
+
+bool TypedStore::SetImage(std::string_view key, const RgbaImage& value) {
+  return _impl->Write(key, ValueType::Image, [&](sqlite3_stmt* s) {
+    return BindBlob(s, kParamValue, value.rgba.data(), value.rgba.size()) &&
+           sqlite3_bind_int(s, kParamWidth, value.width) == SQLITE_OK &&
+           sqlite3_bind_int(s, kParamHeight, value.height) == SQLITE_OK;
+  });
+}
+
+std::optional<ValueType> TypedStore::TypeOf(std::string_view key) const {
+  sqlite3_stmt* get = _impl->get.get();
+  if (get == nullptr) return std::nullopt;
+  StmtScope scope(get);
+  if (!BindKey(get, key) || sqlite3_step(get) != SQLITE_ROW) return std::nullopt;
+  return static_cast<ValueType>(sqlite3_column_int(get, kColType));
+}
+
+bool TypedStore::Exists(std::string_view key) const { return TypeOf(key).has_value(); }
+
+bool TypedStore::Delete(std::string_view key) {
+  sqlite3_stmt* del = _impl->del.get();
+  if (del == nullptr) return false;
+  StmtScope scope(del);
+  if (!BindKey(del, key) || sqlite3_step(del) != SQLITE_DONE) {
+    LogError("Save store '{}': could not delete '{}' ({})", _impl->Where(), key, ErrorText(_impl->db.get()));
+    return false;
+  }
+  if (!_impl->warnedKeys.empty()) _impl->warnedKeys.erase(std::string(key));
+  return true;
+}
+
+bool TypedStore::QuickCheck() const {
+  return _impl->db && !savefile::RunQuickCheck(_impl->db.get()).has_value();
+}
+
+}  // namespace engine
