@@ -127,7 +127,10 @@ int Run(const Options& options) {
       return !(script && script->quitRequested());
     };
     while (running()) {
-      if (window) window->SetTargetFrameRate(engine::Application::targetFrameRate);
+      if (window) {
+        window->SetTargetFrameRate(engine::Application::targetFrameRate);
+        window->SetScreenSaver(!engine::Application::screenNeverSleeps);
+      }
       // Headless runs use a fixed frame so a run never depends on the wall clock.
       const double delta = window ? window->PaceFrame() : kHeadlessFrame;
       remote.Update(static_cast<float>(delta));

@@ -48,17 +48,23 @@ uint64_t Key(const engine::Object& o) {
 }
 
 const char* KindOf(const GameManager& gm) {
-  if (gm.isLevel0) return "level0";
-  if (gm.isBonusLevel) return "bonus";
-  if (gm.isBossLevel) return "boss";
+  if (gm.state().isLevel0) return "level0";
+  if (gm.state().isBonusLevel) return "bonus";
+  if (gm.state().isBossLevel) return "boss";
   return "normal";
 }
 
 int64_t Balance(const GameManager& gm) {
-  return gm.coinManager ? gm.coinManager->GetTotalCurrencyOwned() + gm.coinManager->GetCurrencyInFlight() : 0;
+  const CurrencyManager* coins = gm.managers().coinManager;
+  return coins ? coins->GetTotalCurrencyOwned() + coins->GetCurrencyInFlight() : 0;
 }
 
 bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+
+// A screen's object, by the name the scene gives it (the bot sees what a player sees).
+engine::GameObject* Find(std::string_view name) {
+  return engine::SceneManager::Get().activeScene().Find(name);
+}
 
 }  // namespace
 
@@ -93,7 +99,7 @@ void Bot::PollInput() {
     if (_results.empty() && !_open && now > kFirstSceneLimit) Fail("the game scene did not start");
     return;
   }
-  if (!_open && !SceneLoadingController::IsLoading() && gm->canStartGameplay) {
+  if (!_open && !SceneLoadingController::IsLoading() && gm->state().canStartGameplay) {
     _open = true;
     _gm = gm;
     _start = now;
@@ -122,9 +128,9 @@ void Bot::PollInput() {
                      kAttemptLimit));
     return;
   }
-  if (!gm->started)
+  if (!gm->state().started)
     Home(*gm, now);
-  else if (!gm->gameOver)
+  else if (!gm->state().gameOver)
     Steer(*gm, now);
   else
     Revive(*gm, now);
@@ -132,15 +138,16 @@ void Bot::PollInput() {
 
 void Bot::Track(GameManager& gm, double now) {
   // The level and its kind as the attempt started (the level number moves on at a win).
-  if (!gm.started) {
+  if (!gm.state().started) {
     _current.level = gm.CurrentLevel();
     _current.kind = KindOf(gm);
   }
   _current.power = gm.TotalPower();
-  _current.required = gm.powerRequiredForThisLevel;
+  _current.required = gm.state().powerRequiredForThisLevel;
   _current.seconds = now - _start;
   // A bonus level has no pass mark: finishing it is its win.
-  _current.win = gm.isBonusLevel ? gm.isGameplayDone : (gm.isRoundDone && gm.isWin);
+  const GameManager::State& state = gm.state();
+  _current.win = state.isBonusLevel ? state.isGameplayDone : (state.isRoundDone && state.isWin);
   _current.coins = Balance(gm) - _coinsAtStart;
 }
 
@@ -159,20 +166,20 @@ void Bot::Home(GameManager& gm, double now) {
   if (now < _nextAction) return;
   _nextAction = now + kActionGap;
   // The level 0 welcome card: OK first.
-  if (gm._firstTutorialCanvas && Shown(&gm._firstTutorialCanvas->gameObject()) &&
-      gm._firstTutorialCanvas->alpha > 0.99f) {
-    if (engine::Scene* scene = &engine::SceneManager::Get().activeScene())
-      if (TapObject(scene->Find("FirstTutorialOkButton"))) return;
+  if (engine::GameObject* card = Find("FirstTutorialCanvas"); Shown(card)) {
+    const auto* group = card->GetComponent<engine::CanvasGroup>();
+    if (group && group->alpha > 0.99f && TapObject(Find("FirstTutorialOkButton"))) return;
+    return;  // still fading out
   }
-  if (gm._firstTutorialCanvas && Shown(&gm._firstTutorialCanvas->gameObject())) return;  // still fading out
 
   // The cheapest upgrade the coins pay for.
-  if (_upgradesBought < kMaxUpgradesPerAttempt && Shown(gm.upgradePanel) && gm.coinManager) {
+  const GameManager::Managers& managers = gm.managers();
+  if (_upgradesBought < kMaxUpgradesPerAttempt && Shown(Find("UpgradePanel")) && managers.coinManager) {
     IncrementalUpgrade* best = nullptr;
-    for (IncrementalUpgrade* track : {gm.sizeUpgrade, gm.powerUpgrade, gm.timerUpgrade}) {
+    for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.powerUpgrade, managers.timerUpgrade}) {
       if (!track || track->IsMaxLevel() || !track->buttonAnimator || !track->buttonAnimator->canBeClicked)
         continue;
-      if (track->GetCost() > static_cast<float>(gm.coinManager->GetTotalCurrencyOwned())) continue;
+      if (track->GetCost() > static_cast<float>(managers.coinManager->GetTotalCurrencyOwned())) continue;
       if (!best || track->GetCost() < best->GetCost()) best = track;
     }
     if (best && TapObject(&best->gameObject())) {
@@ -190,13 +197,15 @@ void Bot::Home(GameManager& gm, double now) {
 }
 
 std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
-  if (!gm.pc || !gm.levelManager) return std::nullopt;
-  const Vector3 hole = gm.pc->transform().position();
-  const float opening = PlayerController::OpeningDiameter(gm.pc->CurrentVisualScale());
+  const PlayerController* pc = gm.managers().pc;
+  const LevelManager* levels = gm.managers().levelManager;
+  if (!pc || !levels) return std::nullopt;
+  const Vector3 hole = pc->transform().position();
+  const float opening = PlayerController::OpeningDiameter(pc->CurrentVisualScale());
   Weapon* best = nullptr;
   Weapon* nearestAny = nullptr;
   float bestDistance = 1e9f, anyDistance = 1e9f;
-  for (const auto& ref : gm.levelManager->weapons) {
+  for (const auto& ref : levels->weapons) {
     Weapon* w = ref.Get();
     if (!w || !w->gameObject().activeInHierarchy()) continue;
     if (auto it = _skipUntil.find(Key(*w)); it != _skipUntil.end() && it->second > now) continue;
@@ -240,6 +249,7 @@ float Bot::FootprintOf(const Weapon& weapon) {
 
 void Bot::Steer(GameManager& gm, double now) {
   const Vector2 screen = Input::screenSize();
+  const PlayerController* pc = gm.managers().pc;
   if (!_pressed) {
     _anchor = {screen.x * 0.5f, screen.y * 0.36f};
     Input::PointerMoved(_anchor);
@@ -256,8 +266,8 @@ void Bot::Steer(GameManager& gm, double now) {
     if (_distracted || !ChooseTarget(gm, now)) {
       if (_distracted) _target.Reset();
       // Nothing to aim at: roam between random points of the floor.
-      if (!gm.pc || glm::length(Vector2(_wander.x - gm.pc->transform().position().x,
-                                        _wander.z - gm.pc->transform().position().z)) < 1.0f) {
+      if (!pc || glm::length(Vector2(_wander.x - pc->transform().position().x,
+                                     _wander.z - pc->transform().position().z)) < 1.0f) {
         std::uniform_real_distribution<float> x(-kFloorWidth / 2 + 2, kFloorWidth / 2 - 2);
         std::uniform_real_distribution<float> z(-kFloorLength / 2 + 2, kFloorLength / 2 - 2);
         _wander = {x(_rng), 0, z(_rng)};
@@ -267,15 +277,15 @@ void Bot::Steer(GameManager& gm, double now) {
   Vector3 goal = _wander;
   if (Weapon* t = _target.Get()) goal = t->transform().position();
   Vector2 direction{0, 0};
-  if (gm.pc) {
-    const Vector3 hole = gm.pc->transform().position();
+  if (pc) {
+    const Vector3 hole = pc->transform().position();
     const Vector2 d{goal.x - hole.x, goal.z - hole.z};
     const float distance = glm::length(d);
     if (distance > 0.08f) direction = d / distance * std::clamp(distance / 1.2f, 0.3f, 1.0f);
   }
   float radius = 80;
-  if (gm.floatingJoystick)
-    if (engine::RectTransform* base = gm.floatingJoystick->background.Get()) {
+  if (const engine::Joystick* stick = gm.managers().floatingJoystick)
+    if (engine::RectTransform* base = stick->background.Get()) {
       Vector2 min, max;
       engine::ScreenRectOf(*base, min, max);
       radius = std::max(10.0f, (max.x - min.x) * 0.5f);
@@ -285,15 +295,16 @@ void Bot::Steer(GameManager& gm, double now) {
 
 void Bot::Revive(GameManager& gm, double) {
   if (_pressed) Release();
-  if (!gm.isReviveActive || _reviveDecided) return;
-  if (!Shown(gm.reviveButton) || Shown(gm.reviveBlocker)) return;  // the popup is still opening
+  if (!gm.state().isReviveActive || _reviveDecided) return;
+  engine::GameObject* video = Find("ReviveButton");
+  if (!Shown(video) || Shown(Find("ReviveBlocker"))) return;  // the popup is still opening
   _reviveDecided = true;
   const bool take = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
   if (take) {
-    TapObject(gm.reviveButton);
+    TapObject(video);
     return;
   }
-  TapObject(engine::SceneManager::Get().activeScene().Find("ReviveNoThanksButton"));
+  TapObject(Find("ReviveNoThanksButton"));
 }
 
 bool Bot::TapObject(const engine::GameObject* object) {

@@ -77,13 +77,14 @@ class Game {
     for (int i = 0; i < 600; ++i) {
       engine.Frame(kFrame);
       GameManager* gm = GameManager::gm;
-      if (gm && !old && gm->levelManager && gm->levelManager->areWeaponsCollected) return;
+      const LevelManager* levels = gm ? gm->managers().levelManager : nullptr;
+      if (gm && !old && levels && levels->areWeaponsCollected) return;
     }
     std::fprintf(stderr, "bench_game: the level did not get ready\n");
     std::abort();
   }
   void UntilHome() {
-    for (int i = 0; i < 600 && !(GameManager::gm && GameManager::gm->canStartGameplay); ++i)
+    for (int i = 0; i < 600 && !(GameManager::gm && GameManager::gm->state().canStartGameplay); ++i)
       engine.Frame(kFrame);
   }
 
@@ -103,15 +104,14 @@ void BM_HolePhaseFrame(benchmark::State& state) {
   GameManager& gm = *GameManager::gm;
   // 1000 more props on a grid over the floor, among the pattern's own.
   const char* kinds[] = {"TrafficCone", "Tire", "Hydrant", "CrateSmall", "Mushroom"};
-  engine::Transform* parent = gm.levelManager->spawnedLevelPattern.Get();
+  engine::Transform* parent = gm.managers().levelManager->spawnedLevelPattern.Get();
   int placed = 0;
   for (int row = 0; row < 40 && placed < 1000; ++row)
     for (int col = 0; col < 25 && placed < 1000; ++col, ++placed)
       engine::Instantiate(kinds[placed % 5], {-9.6f + 0.8f * col, 0, -17.5f + 0.9f * row},
                           engine::Quaternion(1, 0, 0, 0), parent);
   gm.Play();
-  gm.started = true;
-  gm.time = gm._totalTime = gm._tempTime = 1e9f;  // the benchmark outlasts any countdown
+  gm.CancelInvoke("UpdateTimer");  // no countdown: the benchmark outlasts any level
   engine::Input::PointerPressed(0, {270, 450});
   double t = 0;
   for (int i = 0; i < 120; ++i) game.engine.Frame(kFrame);  // warm-up: pools, buffers, sleeping bodies

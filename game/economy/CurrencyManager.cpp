@@ -71,7 +71,7 @@ void CurrencyManager::UpdateCurrency(int64_t value, bool addToMainEarnings, bool
   if (addToLevelEarnings) _currencyEarnedThisLevel = SaturatingAdd(_currencyEarnedThisLevel, value);
   if (_currencyText)
     _currencyText->SetText(CurrencyFormat::FormatNumber(static_cast<double>(_currencyOwned)));
-  EconomyLinks::RefreshUpgradeButtons();
+  OnBalanceChanged.Invoke(_currencyOwned);
 }
 
 void CurrencyManager::SaveBalance() const {

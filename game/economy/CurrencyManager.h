@@ -1,5 +1,5 @@
 #pragma once
-// One wallet of the game scene: the coins (GameManager::gm->coinManager) or the gems
+// One wallet of the game scene: the coins (GameManager::gm->managers().coinManager) or the gems
 // (diamondManager). It keeps the balance in memory and in the save store, shows it as short text
 // beside its icon, and grants amounts either at once (UpdateCurrency) or as a burst of icons that
 // fly to the counter and each add their share when they land (SpawnCoins2D / SpawnCoins3D).
@@ -17,6 +17,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -40,6 +41,10 @@ class CurrencyManager final : public engine::Component {
   engine::Transform* _2DObjectParent = nullptr;   // parent of the interface icons
   std::string _currency3DPrefab;                  // template of a flying world coin (Move3DObjectToUI)
   int _max3DObjectCount = 20;                     // most world coins per grant
+
+  // Raised after every change of the balance (and once on the first frame), with the balance;
+  // the upgrade buttons re-check what they can afford.
+  engine::Signal<int64_t> OnBalanceChanged;
 
   // ---- State (read directly by the shops and upgrades to test affordability) ---------------
   int64_t _currencyOwned = 0;

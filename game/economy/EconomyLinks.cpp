@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/scene/GameObject.h"
+#include "engine/services/Analytics.h"
 #include "game/services/Advert.h"
 #include "game/services/RVLoadingOverlay.h"
 #include "game/session/GameManager.h"
@@ -15,21 +16,21 @@ namespace pitmaw {
 // ---- Game manager ---------------------------------------------------------------------------
 
 CurrencyManager* EconomyLinks::CoinWallet() {
-  return GameManager::gm ? GameManager::gm->coinManager : nullptr;
+  return GameManager::gm ? GameManager::gm->managers().coinManager : nullptr;
 }
 
 void EconomyLinks::RefreshUpgradeButtons() {
   if (GameManager::gm) GameManager::gm->updateUpgradeVisuals();
 }
 
-bool EconomyLinks::RvUpgradeUsed() { return GameManager::gm && GameManager::gm->rvUpgradeUsed; }
+bool EconomyLinks::RvUpgradeUsed() { return GameManager::gm && GameManager::gm->state().rvUpgradeUsed; }
 
 void EconomyLinks::MarkRvUpgradeUsed() {
-  if (GameManager::gm) GameManager::gm->rvUpgradeUsed = true;
+  if (GameManager::gm) GameManager::gm->MarkRvUpgradeUsed();
 }
 
-bool EconomyLinks::IsFuelBased() { return GameManager::gm && GameManager::gm->isFuelBased; }
-bool EconomyLinks::IsLevel0() { return GameManager::gm && GameManager::gm->isLevel0; }
+bool EconomyLinks::IsFuelBased() { return GameManager::gm && GameManager::gm->tuning().isFuelBased; }
+bool EconomyLinks::IsLevel0() { return GameManager::gm && GameManager::gm->state().isLevel0; }
 bool EconomyLinks::IsCustomLevel() { return GameManager::gm && GameManager::gm->IsCustomLevel(); }
 int EconomyLinks::CurrentLevel() { return GameManager::gm ? GameManager::gm->CurrentLevel() : 1; }
 
@@ -40,8 +41,8 @@ void EconomyLinks::ShowRV(std::function<void()> callback, const std::string& pla
 
 void EconomyLinks::TrackUpgradeSpend(double price, const std::string& upgradeName) {
   if (GameManager::gm)
-    GameManager::gm->TrackResourceEvent(engine::ResourceFlow::Sink, GameManager::gm->KEY_COINS, price,
-                                        "Upgrade", upgradeName);
+    GameManager::gm->TrackResourceEvent(engine::ResourceFlow::Sink, GameManager::KEY_COINS, price, "Upgrade",
+                                        upgradeName);
 }
 
 void EconomyLinks::SendRewardedSuggestion(const std::string& placement) {

@@ -15,11 +15,11 @@ constexpr float kZoomSeconds = 0.5f;
 
 void CameraController::Awake() {
   if (!camera) camera = GetComponent<engine::Camera>();
-  if (GameManager::gm) GameManager::gm->cam = this;
+  if (GameManager::gm) GameManager::gm->Register(*this);
 }
 
 void CameraController::OnDestroy() {
-  if (GameManager::gm && GameManager::gm->cam == this) GameManager::gm->cam = nullptr;
+  if (GameManager::gm) GameManager::gm->Unregister(*this);
 }
 
 void CameraController::Start() {

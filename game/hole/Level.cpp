@@ -98,7 +98,7 @@ Level& Level::Spawn(const LevelPattern& pattern, engine::Transform* parent,
   for (const auto& p : pattern.keys)
     (void)Place(p.templateName, root.transform(), p.position, p.rotation, p.scale);
   if (const auto& p = pattern.trialSkin)
-    (void)Place(p->templateName, root.transform(), p->position, p->rotation, p->scale);
+    level.trialSkinPickup = Place(p->templateName, root.transform(), p->position, p->rotation, p->scale);
   return level;
 }
 

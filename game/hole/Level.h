@@ -27,7 +27,8 @@ class Level final : public engine::Component {
 
   engine::Ref<engine::ParticleSystem> winFx;
   engine::Ref<engine::Transform> objectsParent;
-  int objectsInScene = 0;  // children of objectsParent at the first frame
+  engine::Ref<engine::GameObject> trialSkinPickup;  // the pattern's trial skin pick-up, if it has one
+  int objectsInScene = 0;                           // children of objectsParent at the first frame
   int totalObjects = 0;
   engine::MaterialPtr groundMaterial;  // scene-set; recoloured when the pattern has colours
   engine::MaterialPtr objectMaterial;

@@ -34,6 +34,7 @@
 
 #include "engine/core/Math.h"
 #include "game/run/WeaponType.h"
+#include "game/session/GameManagerTuning.h"
 
 namespace pitmaw {
 
@@ -197,39 +198,6 @@ struct HoleSkin {
 };
 
 // ---- tuning tables of the game scene ----------------------------------------------------------
-
-struct WeaponDataEntry {
-  WeaponType type = WeaponType::Bullet;
-  std::string weaponPrefab;  // the weapon template of that kind
-};
-
-struct GameManagerTuning {
-  std::vector<float> upgradeScales{0.12f, 0.16f, 0.25f, 0.35f};
-  float sizeUpScale = 0.08f;
-  float holeForceMultiplier = 1.2f;
-  float gravity = 10.0f;
-  std::vector<int> upgradeRequirement{12, 40, 60, 84, 110, 140, 170, 200, 230, 260};
-  float playerHoleSizeUpThreshold = 300.0f;
-  int sizeTestLevel = -1;
-  bool isFuelBased = false;
-  float time = 30.0f;
-  int timerPowerupValue = 10;
-  float speedPowerupValue = 1.3f;
-  int level0_reward = 100;
-  float level0_multiplier = 1.0f;
-  std::vector<int> rewardsList_v11;
-  std::vector<int> rewardsList_v12;
-  std::vector<int> rewardsList;  // the table used when no remote choice is made
-  std::vector<int> powerRequiredList;
-  std::vector<int> bonusLevelHoleSizeLevels{3, 5, 7};
-  int combo_minAttemptsRequired = 0;
-  int combo_minLevelRequired = 0;
-  int weaponWiseDamageSize = kWeaponTypeCount;
-  std::vector<WeaponDataEntry> weaponData;
-
-  // The template of the first weaponData entry of `type`, or empty.
-  [[nodiscard]] std::string_view FetchWeaponByType(WeaponType type) const;
-};
 
 struct LevelManagerTuning {
   int maxLevel = 20;

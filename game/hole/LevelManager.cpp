@@ -139,7 +139,7 @@ engine::Routine LevelManager::LevelRoutine() {
 
 void LevelManager::GenerateLevel() {
   GameManager* gm = GameManager::gm;
-  LevelMenuManager* menu = gm ? gm->levelMenuManager : nullptr;
+  LevelMenuManager* menu = gm ? gm->managers().levelMenuManager : nullptr;
 
   if (shouldTestLevels) SaveManager::SaveInt(KEY_LEVEL, testLevel);
   level = GetMaxUnlockedLevel();
@@ -178,11 +178,8 @@ void LevelManager::GenerateLevel() {
     if (level % 5 == 0) SaveManager::SaveInt(KEY_BONUSLEVEL, 0);
     levelIndex = PatternIndexFor(level, maxLevel);
   }
-  if (gm) {
-    gm->isLevel0 = isLevel0;
-    gm->isBonusLevel = isBonusLevel;
-    if (gm->fightGround) gm->fightGround->SetActive(false);
-  }
+  if (gm) gm->SetLevelKind(isLevel0, isBonusLevel);
+  if (fightGround) fightGround->SetActive(false);
 
   SpawnPattern();
   ApplyGroundMaterial();
@@ -211,15 +208,14 @@ void LevelManager::SpawnPattern() {
   };
   Level& spawned = Level::Spawn(pattern, &transform(), lookup);
   spawnedLevelPattern = &spawned.transform();
+  spawnedLevel = &spawned;
 }
 
 void LevelManager::ApplyGroundMaterial() {
   const engine::MaterialPtr material = GetLevelMaterial(level);
   if (!material) return;
-  if (GameManager* gm = GameManager::gm) {
-    SetGroundMaterial(gm->levelGround, material);
-    SetGroundMaterial(gm->fightGround, material);
-  }
+  SetGroundMaterial(levelGround, material);
+  SetGroundMaterial(fightGround, material);
 }
 
 engine::MaterialPtr LevelManager::GetLevelMaterial(int n) const {
@@ -229,12 +225,10 @@ engine::MaterialPtr LevelManager::GetLevelMaterial(int n) const {
 }
 
 void LevelManager::SetUnlockableWeaponSprite() {
-  GameManager* gm = GameManager::gm;
-  if (!gm) return;
   const int m = GetLevelNumberExcludingBonus(level);
-  if (static_cast<int>(gm->unlockWeaponSprites.size()) < m) return;
-  engine::Image* image = isLevel0 ? gm->level0_unlockWeaponSprites
-                                  : gm->unlockWeaponSprites[static_cast<size_t>(std::max(m - 1, 0))];
+  if (static_cast<int>(unlockWeaponSprites.size()) < m) return;
+  engine::Image* image =
+      isLevel0 ? level0_unlockWeaponSprites : unlockWeaponSprites[static_cast<size_t>(std::max(m - 1, 0))];
   if (!image) return;
   const int spriteIndex = isLevel0 ? 1 : m + 1;
   const std::vector<std::string> set = LoadSpriteSetNames(kWeaponSpriteSet);
@@ -271,42 +265,21 @@ void LevelManager::CollectWeapons() {
     }
     maxLevelPower = sum;
     GameManager* gm = GameManager::gm;
-    static const std::vector<int> kNoTable;
     powerRequiredForThisLevel =
-        PowerRequired(levelIndex, sum, isLevel0, gm ? gm->powerRequiredList : kNoTable);
+        PowerRequired(levelIndex, sum, isLevel0, GameManager::Tuning().powerRequiredList);
     if (gm) {
-      gm->maxLevelPower = maxLevelPower;
-      gm->powerRequiredForThisLevel = powerRequiredForThisLevel;
+      gm->SetLevelPower(maxLevelPower, powerRequiredForThisLevel);
+      gm->DetermineAvailableWeapons();
     }
-    ShowRequiredPower();
-    if (gm) gm->DetermineAvailableWeapons();
   }
   areWeaponsCollected = true;
 }
 
-void LevelManager::ShowRequiredPower() {
-  GameManager* gm = GameManager::gm;
-  if (!gm) return;
-  const auto required = static_cast<float>(powerRequiredForThisLevel);
-  if (auto* slider = gm->attackPowerSlider) {
-    slider->minValue = 0;
-    slider->maxValue = required;
-    slider->SetValue(0);
-  }
-  const int best = SaveManager::LoadInt(KEY_BESTSCORE, -1);
-  if (auto* slider = gm->bestAttackPowerSlider) {
-    if (best == -1) {
-      slider->gameObject().SetActive(false);
-    } else {
-      slider->gameObject().SetActive(true);
-      slider->minValue = 0;
-      slider->maxValue = required;
-      slider->SetValue(static_cast<float>(best));
-    }
-  }
-  if (best != -1)
-    if (auto* label = gm->bestAttackPowerValue)
-      label->SetText("<sprite=1> " + std::to_string(best) + "<sprite=0>");
+int LevelManager::BestScore() { return SaveManager::LoadInt(KEY_BESTSCORE, -1); }
+
+engine::GameObject* LevelManager::TrialSkinPickup() const {
+  const Level* spawned = spawnedLevel.Get();
+  return spawned ? spawned->trialSkinPickup.Get() : nullptr;
 }
 
 // ---- progression ---------------------------------------------------------------------------------

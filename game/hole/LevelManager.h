@@ -1,7 +1,8 @@
 #pragma once
 // Turns the saved level number into the level of this attempt: level 0 (the one-time first
 // play), a normal level or a bonus level; spawns its pattern, colours the ground, collects the
-// weapons and works out the power needed to pass. One per game scene (GameManager::levelManager).
+// weapons and works out the power needed to pass, which it reports to the game manager. One per
+// game scene (GameManager::gm->managers().levelManager).
 //
 // Level numbers and patterns:
 //   0                          level 0, pattern 0
@@ -20,8 +21,14 @@
 #include "game/hole/LevelData.h"
 #include "game/run/WeaponType.h"
 
+namespace engine {
+class GameObject;
+class Image;
+}  // namespace engine
+
 namespace pitmaw {
 
+class Level;
 class Weapon;
 
 class LevelManager final : public engine::Component {
@@ -46,14 +53,19 @@ class LevelManager final : public engine::Component {
   std::vector<int> eolSectionData;                   // end-of-level path sections per pattern index
   std::vector<engine::MaterialPtr> groundMaterials;  // ground material of levels 1, 2, ...
   engine::Ref<engine::Text> levelLabel;              // the level number
-  engine::Ref<engine::Text> levelAttemptLabel;       // "ATTEMPT: n" (the hole writes "COMPLETE" here)
-  int testLevel = 1;                                 // test hook: with shouldTestLevels, "level" <- testLevel
+  engine::Ref<engine::Text> levelAttemptLabel;       // "ATTEMPT: n"
+  engine::GameObject* levelGround = nullptr;         // the floors coloured with the level's material
+  engine::GameObject* fightGround = nullptr;         // (the end phase's is hidden until then)
+  std::vector<engine::Image*> unlockWeaponSprites;   // the weapon-unlock panel's picture per level
+  engine::Image* level0_unlockWeaponSprites = nullptr;
+  int testLevel = 1;  // test hook: with shouldTestLevels, "level" <- testLevel
   bool shouldTestLevels = false;
 
   // ---- this attempt --------------------------------------------------------------------------
   int level = 0;       // level number (0 for level 0)
   int levelIndex = 0;  // pattern index, also the index into per-level tables (bonus: not a pattern)
   engine::Ref<engine::Transform> spawnedLevelPattern;
+  engine::Ref<Level> spawnedLevel;
   std::vector<engine::Ref<Weapon>> weapons;       // still in the level; the hole removes those it swallows
   std::vector<engine::Ref<Weapon>> totalWeapons;  // every weapon the level started with (not on bonus levels)
   std::array<int, kWeaponTypeCount> testCount{};  // weapons per weapon level (index = level - 1)
@@ -84,6 +96,10 @@ class LevelManager final : public engine::Component {
   void MarkBonusLevelComplete();
   // Removes one weapon from the remaining ones (a weapon the hole swallowed). False if not listed.
   bool RemoveWeapon(const Weapon& weapon);
+  // The level's trial skin pick-up while it is in the level; null otherwise.
+  [[nodiscard]] engine::GameObject* TrialSkinPickup() const;
+  // "BestScoreValue": the power of the best earlier try at this level, -1 when none.
+  [[nodiscard]] static int BestScore();
 
   // ---- level arithmetic (no scene needed) ----------------------------------------------------
   // Ordinal of level n among the non-bonus levels (skips the bonus levels 3, 8 and 12).
@@ -109,7 +125,6 @@ class LevelManager final : public engine::Component {
   void SpawnPattern();
   void ApplyGroundMaterial();
   void SetUnlockableWeaponSprite();
-  void ShowRequiredPower();
 };
 
 }  // namespace pitmaw

@@ -30,7 +30,7 @@ void LevelMenuItem::InitButton(int level, bool isBonus) {
 
 void LevelMenuItem::LevelItemClicked() {
   LevelMenuManager* menu = gameObject().GetComponentInParent<LevelMenuManager>(/*includeInactive*/ true);
-  if (!menu && GameManager::gm) menu = GameManager::gm->levelMenuManager;
+  if (!menu && GameManager::gm) menu = GameManager::gm->managers().levelMenuManager;
   if (!menu) {
     engine::LogWarning("Level menu button {} was clicked outside a level menu; nothing is replayed",
                        levelNumber);

@@ -45,7 +45,6 @@ constexpr float kMagnetForce = 3.5f;    // newtons toward the attraction point
 constexpr float kMagnetReach = 0.1f;    // metres beyond the swallow sphere
 constexpr float kSizeStepSpeed = 0.1f;  // speed gained per hole level
 constexpr int kBoostedStepEvery = 5;    // size-upgrade levels past the table per boosted step
-constexpr float kTimerShrink = 1.25f;   // the timer's first child shrinks by this from hole level 3
 
 void SetLayerOf(engine::GameObject* go, int layer) {
   if (go) go->SetLayer(layer);
@@ -74,7 +73,7 @@ void PlayerController::Configure(const PlayerControllerTuning& tuning) {
 
 void PlayerController::Awake() {
   Instance = this;
-  if (GameManager::gm) GameManager::gm->pc = this;
+  if (GameManager::gm) GameManager::gm->Register(*this);
   if (holeMask)
     if (auto* mask = holeMask->GetComponent<engine::HoleMask>()) _fillMaterial = mask->pitMaterial();
   victims.reserve(kQueryBufferSize);
@@ -94,7 +93,7 @@ void PlayerController::Start() {
 
 void PlayerController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (GameManager::gm && GameManager::gm->pc == this) GameManager::gm->pc = nullptr;
+  if (GameManager::gm) GameManager::gm->Unregister(*this);
   if (visuals) engine::DOKill(*visuals);
   // The mover was built beside the hole and goes with it.
   if (_rbMover && !_rbMover->gameObject().IsDestroyed()) engine::Destroy(_rbMover->gameObject());
@@ -103,7 +102,7 @@ void PlayerController::OnDestroy() {
 bool PlayerController::PlayRunning() const {
   // Without a game manager (tools, tests of the hole alone) the hole plays at once.
   const GameManager* gm = GameManager::gm;
-  return !gm || (gm->started && !gm->gameOver);
+  return !gm || (gm->state().started && !gm->state().gameOver);
 }
 
 bool PlayerController::IsOwnObject(const engine::GameObject& go) const {
@@ -115,7 +114,7 @@ float PlayerController::CurrentVisualScale() const { return visuals ? visuals->l
 // ---- frame -------------------------------------------------------------------------------
 
 void PlayerController::Update() {
-  if (GameManager::gm && GameManager::gm->gameOver) return;
+  if (GameManager::gm && GameManager::gm->state().gameOver) return;
   if (_rbMover) {
     const float t = std::clamp(speed * 50 * engine::Time::deltaTime(), 0.0f, 1.0f);
     const Vector3 old = transform().position();
@@ -127,8 +126,8 @@ void PlayerController::Update() {
 void PlayerController::FixedUpdate() {
   if (!PlayRunning()) return;
   MoveHole();
-  const float pull = scale * (GameManager::gm ? GameManager::gm->gravity : 10.0f) *
-                     engine::Time::fixedDeltaTime() * GameManager::holeForceMultiplier;
+  const GameManagerTuning& tuning = GameManager::Tuning();
+  const float pull = scale * tuning.gravity * engine::Time::fixedDeltaTime() * tuning.holeForceMultiplier;
   for (engine::Rigidbody* rb : victims) rb->AddForce(Vector3(0, -pull, 0), engine::ForceMode::VelocityChange);
 }
 
@@ -268,15 +267,15 @@ void PlayerController::SetInitialScale(float scaleValue) {
     _rbMover->transform().SetLocalScale(scaleValue);
   }
   ApplySizing(scaleValue);
-  CameraController* cam = GameManager::gm ? GameManager::gm->cam : nullptr;
-  const auto& table = GameManager::upgradeScales;
+  CameraController* cam = GameManager::gm ? GameManager::gm->managers().cam : nullptr;
+  const auto& table = GameManager::Tuning().upgradeScales;
   for (float entry : table) {
     if (entry > scaleValue) continue;
     ++holeLevel;
     speed += kSizeStepSpeed;
     if (cam) cam->InstantZoomOut(false);
   }
-  const IncrementalUpgrade* upgrade = GameManager::gm ? GameManager::gm->sizeUpgrade : nullptr;
+  const IncrementalUpgrade* upgrade = GameManager::gm ? GameManager::gm->managers().sizeUpgrade : nullptr;
   if (scaleValue > table.back() && upgrade) {
     int counted = 0;
     for (int k = 0; k <= upgrade->GetLevel() - 2; ++k) {
@@ -291,47 +290,47 @@ void PlayerController::SetInitialScale(float scaleValue) {
 
 void PlayerController::RefreshScale(bool sizeUpFlag) {
   GameManager* gm = GameManager::gm;
-  const auto& table = GameManager::upgradeScales;
+  const GameManagerTuning& tuning = GameManager::Tuning();
+  const auto& table = tuning.upgradeScales;
   const int tableSize = static_cast<int>(table.size());
   bool boosted = false;
+  bool fromTable = false;
   if (sizeUpFlag) {
     const float visual = CurrentVisualScale();
     if (holeLevel > tableSize) {
-      scale = std::max(scale, visual) + GameManager::sizeUpScale;
+      scale = std::max(scale, visual) + tuning.sizeUpScale;
       boosted = true;
     } else {
+      fromTable = true;
       int index = std::max(holeLevel - 1, 0);
       scale = table[static_cast<size_t>(index)];
       while (scale < visual) {
         ++holeLevel;
         if (++index >= tableSize) {
           // Grown past every entry (a bought size): on by the step beyond the table.
-          scale = std::max(scale, visual) + GameManager::sizeUpScale;
+          scale = std::max(scale, visual) + tuning.sizeUpScale;
           boosted = true;
           break;
         }
         scale = table[static_cast<size_t>(index)];
       }
-      if (holeLevel > 2 && gm && gm->timerTransform && gm->timerTransform->childCount() > 0) {
-        engine::Transform& child = *gm->timerTransform->GetChild(0);
-        engine::DOScale(child, child.localScale() / kTimerShrink, 0.1f);
-      }
     }
     ++holeLevel;
     AnimateSizeUpText();
     PlayAudio("SizeUp", 0);
+    OnSizeUp.Invoke(fromTable, holeLevel);
   }
   if (visuals) engine::DOScale(*visuals, scale, 0.1f).SetEase(engine::Ease::Linear);
   if (_rbMover) engine::DOScale(_rbMover->transform(), scale, 0.1f).SetEase(engine::Ease::Linear);
   ApplySizing(scale);
-  if (sizeUpFlag && !(gm && gm->isGameplayDone)) {
-    if (gm && gm->cam) gm->cam->ZoomOut(creativeScaleUp, boosted);
+  if (sizeUpFlag && !(gm && gm->state().isGameplayDone)) {
+    if (CameraController* cam = gm ? gm->managers().cam : nullptr) cam->ZoomOut(creativeScaleUp, boosted);
     creativeScaleUp = false;
   }
 }
 
 void PlayerController::UpgradeScale() {
-  const IncrementalUpgrade* upgrade = GameManager::gm ? GameManager::gm->sizeUpgrade : nullptr;
+  const IncrementalUpgrade* upgrade = GameManager::gm ? GameManager::gm->managers().sizeUpgrade : nullptr;
   if (!upgrade) {
     engine::LogWarning(
         "PlayerController: a size upgrade was applied but the scene has no size upgrade; the hole keeps its "
@@ -344,8 +343,8 @@ void PlayerController::UpgradeScale() {
   if (_rbMover) engine::DOScale(_rbMover->transform(), value, 0.1f).SetEase(engine::Ease::Linear);
   ShowCopyOf(sizeUpVFX);
   ApplySizing(value);
-  CameraController* cam = GameManager::gm ? GameManager::gm->cam : nullptr;
-  const auto& table = GameManager::upgradeScales;
+  CameraController* cam = GameManager::gm ? GameManager::gm->managers().cam : nullptr;
+  const auto& table = GameManager::Tuning().upgradeScales;
   for (float entry : table) {
     if (!(old < entry && entry <= value)) continue;
     ++holeLevel;
@@ -402,7 +401,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
 
 void PlayerController::AddScore(float amount, Weapon* weapon) {
   GameManager* gm = GameManager::gm;
-  if (gm && !gm->canCollectWeapons) return;
+  if (gm && !gm->state().canCollectWeapons) return;
   if (weapon) PlayAudio(weapon->isBonusItem ? "BonusItemCollect" : "ItemCollect", weapon->level - 1);
   // Every percentage applies to the base amount.
   float added = amount;
@@ -413,39 +412,11 @@ void PlayerController::AddScore(float amount, Weapon* weapon) {
     if (perk > 0) added += amount * perk / 100;
   }
   ShowPowerText(added, weapon);
-  if (gm && weapon) {
-    const int index = weapon->level - 1;
-    if (index >= 0 && index < static_cast<int>(gm->weaponWiseDamage.size()))
-      gm->weaponWiseDamage[static_cast<size_t>(index)] += added;
-    else
-      engine::LogWarning(
-          "PlayerController: weapon '{}' has level {}, outside the {} power totals; its power is not "
-          "counted per kind",
-          weapon->gameObject().name(), weapon->level, gm->weaponWiseDamage.size());
-  }
+  if (gm && weapon) gm->CountWeaponPower(weapon->level, added);
   totalPower += added;
   _playerPower += added;
-  if (gm && !gm->isBonusLevel) {
-    if (gm->attackPowerSlider) {
-      engine::Tweens::Kill(*gm->attackPowerSlider);
-      engine::DOValue(*gm->attackPowerSlider, totalPower, 0.1f).SetEase(engine::Ease::Linear);
-    }
-    if (!gm->targetPowerReached && totalPower >= static_cast<float>(gm->powerRequiredForThisLevel)) {
-      gm->targetPowerReached = true;
-      if (gm->progressBarHolder) {
-        engine::Transform& bar = *gm->progressBarHolder;
-        engine::Sequence& pulse = engine::Tweens::Sequence();
-        pulse.Append(engine::DOScale(bar, 1.2f, 0.15f))
-            .AppendInterval(0.15f)
-            .Append(engine::DOScale(bar, 1.0f, 0.15f));
-      }
-      gm->ShowConfetti();
-      if (gm->levelManager)
-        if (engine::Text* label = gm->levelManager->levelAttemptLabel.Get()) label->SetText("COMPLETE");
-    }
-  }
-  if (gm && gm->attackPowerCurrentValue)
-    gm->attackPowerCurrentValue->SetText(fmt::format("{:.1f}<sprite=0>", totalPower));
+  OnPowerChanged.Invoke(totalPower);
+
   CheckSize();
 }
 
@@ -459,8 +430,8 @@ void PlayerController::ShowPowerText(float amount, const Weapon* weapon) {
   const bool bonus = weapon && weapon->isBonusItem;
   if (auto* text = go->GetComponentInChildren<engine::Text>(true)) {
     if (bonus) {
-      if (GameManager::gm && GameManager::gm->coinSpriteAsset)
-        text->spriteAsset = GameManager::gm->coinSpriteAsset;
+      if (GameManager::gm && GameManager::gm->coinSpriteAsset())
+        text->spriteAsset = GameManager::gm->coinSpriteAsset();
       text->SetText(fmt::format("+{}<sprite=0>", weapon->bonusScore));
     } else {
       text->SetText(fmt::format("+{:.1f}<sprite=0>", amount));
@@ -489,21 +460,22 @@ void PlayerController::CheckSize() {
   };
   auto ratio = [](float p, float q) { return q == 0 ? 0.0f : std::clamp(std::fmod(p, q) / q, 0.0f, 1.0f); };
   bool sizeUp = false;
-  const int steps = static_cast<int>(gm->upgradeRequirement.size());
+  const std::vector<int>& requirements = gm->state().upgradeRequirement;
+  const int steps = static_cast<int>(requirements.size());
   if (holeLevel <= steps) {
-    const float need =
-        static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(std::max(holeLevel - 1, 0))]);
+    const float need = static_cast<float>(requirements[static_cast<size_t>(std::max(holeLevel - 1, 0))]);
     setRings(ratio(power, need));
     if (power > need) {
-      gm->playerHoleSizeUpThreshold = need + 150;
+      gm->SetPlayerHoleSizeUpThreshold(need + 150);
       sizeUp = true;
     }
   } else {
-    const float need = gm->playerHoleSizeUpThreshold;
+    const float need = gm->state().playerHoleSizeUpThreshold;
     setRings(ratio(power, need));
     if (power > need) {
-      const int levelIndex = gm->levelManager ? gm->levelManager->levelIndex : 0;
-      gm->playerHoleSizeUpThreshold = need + (levelIndex + 1 > 7 ? 10.0f : 100.0f);
+      const LevelManager* levels = gm->managers().levelManager;
+      const int levelIndex = levels ? levels->levelIndex : 0;
+      gm->SetPlayerHoleSizeUpThreshold(need + (levelIndex + 1 > 7 ? 10.0f : 100.0f));
       sizeUp = true;
     }
   }
@@ -553,7 +525,7 @@ void PlayerController::OnTriggerExit(engine::Collider& other) {
     return;
   }
   weapon->AlignForBattle();
-  if (gm && gm->levelManager) gm->levelManager->RemoveWeapon(*weapon);
+  if (LevelManager* levels = gm ? gm->managers().levelManager : nullptr) levels->RemoveWeapon(*weapon);
   Freeze(other);
   if (gm) gm->CheckForLevelComplete();
 }
@@ -629,7 +601,7 @@ void PlayerController::SetTrialSkin(engine::GameObject* skinObject) {
   }
   ShowSkin(index, true);
   if (smokePoof) ShowCopyOf(smokePoof);
-  if (GameManager::gm) GameManager::gm->isHoleSkinTrialActive = true;
+  if (GameManager::gm) GameManager::gm->MarkHoleSkinTrialActive();
   if (links.trialSkinCollected) links.trialSkinCollected();
 }
 

@@ -3,7 +3,8 @@
 // swallow sphere (they go to the swallowing layer 10 and drop through the floor's opening),
 // counts the weapons that fall into the pit trigger as power, grows through its size steps,
 // wears the equipped hole skin and runs the magnet powerup. One per game scene: Instance, and
-// GameManager::gm->pc.
+// GameManager::gm->managers().pc. The power it collects is its own; what shows it (the power
+// bar, the hub's target check) follows OnPowerChanged.
 //
 // Sizes. The hole's size s is the uniform scale of `visuals` and of the mover; the opening is
 // kHoleMetresPerScale x s metres across (2 m at 0.1). Visuals and mover therefore use a local
@@ -17,6 +18,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
@@ -104,6 +106,12 @@ class PlayerController final : public engine::Component {
   engine::Vector2 floorMax{kFloorWidth / 2, kFloorLength / 2};
   HoleLinks links;
 
+  // ---- events ---------------------------------------------------------------------------
+  engine::Signal<float> OnPowerChanged;  // the total power after a swallowed weapon added to it
+  // A size-up: whether it took the next entry of the scale table (upgradeScales), and the hole
+  // level it reached.
+  engine::Signal<bool, int> OnSizeUp;
+
   // ---- tuning and state -----------------------------------------------------------------
   float speed = 6;  // metres per second; x hole_speed at level start, +0.1 per size step
   float speedMultiplier = 1;
@@ -115,8 +123,6 @@ class PlayerController final : public engine::Component {
   std::vector<engine::Rigidbody*> victims;
   std::vector<engine::Rigidbody*> collectedRbs;
   std::vector<Weapon*> collectedWeapons;
-  float totalPower = 0;
-  float _playerPower = 0;
   int scoreMultiplier = 1;
   int holeLevel = 1;
   float x = 0, y = 0;
@@ -131,6 +137,11 @@ class PlayerController final : public engine::Component {
   bool _canPlayHaptic = true;
   bool creativeScaleUp = false;
 
+  // Power collected this attempt (what the level's requirement is measured against).
+  [[nodiscard]] float TotalPower() const { return totalPower; }
+  // Level 0 always counts as passed: the end of the phase credits the requirement in full.
+  void SetTotalPower(float value) { totalPower = value; }
+  // Power toward the next size-up.
   [[nodiscard]] float PlayerPower() const { return _playerPower; }
   void SetPlayerPower(float value) { _playerPower = value; }
 
@@ -179,6 +190,8 @@ class PlayerController final : public engine::Component {
   [[nodiscard]] bool PlayRunning() const;
   [[nodiscard]] bool IsOwnObject(const engine::GameObject& go) const;
 
+  float totalPower = 0;
+  float _playerPower = 0;
   engine::MaterialPtr _fillMaterial;               // the hole mask's pit: the fill the skin colours
   std::vector<engine::Collider*> _childColliders;  // scratch of the victim release
 };

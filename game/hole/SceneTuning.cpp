@@ -131,6 +131,7 @@ void LoadGameManager(GameManagerTuning& g, size_t levelCount, bool& loaded) {
   }
   g.combo_minAttemptsRequired = r.Int("combo_minAttemptsRequired", def.combo_minAttemptsRequired, 0, 1000);
   g.combo_minLevelRequired = r.Int("combo_minLevelRequired", def.combo_minLevelRequired, 0, 100000);
+  g.reviveTimer = r.Float("reviveTimer", def.reviveTimer, 0.5f, 60);
   g.weaponWiseDamageSize =
       r.Int("weaponWiseDamageSize", kWeaponTypeCount, kWeaponTypeCount, kWeaponTypeCount);
 

@@ -2,6 +2,7 @@
 // "Out of fuel!"), the level 0 teaching (the welcome card, the marker over the hole and the
 // "drag to steer" hint), the level menu, the no-internet popup with its watcher, and the
 // transition screen that covers the two frames in which the level is set up.
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TransformTweens.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/hole/CameraController.h"
 #include "game/hole/LevelMenuManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/scene/FollowWorldPoint.h"
@@ -32,13 +34,13 @@ void SetLayerRecursive(GameObject& go, int layer) {
 }
 
 void BuildTutorial(GameSceneParts& parts) {
-  GameManager& gm = *parts.gm;
-  GameManager* manager = &gm;
+  HomeScreenView& view = parts.views.home;
+  GameManager* manager = parts.gm;
 
   // The welcome card. The whole card is on the "UpgradeButton" layer, so reading it and
   // pressing OK never starts play.
   GameObject& first = scene::FullNode(*parts.overlayCanvas, "FirstTutorialCanvas");
-  gm._firstTutorialCanvas = &first.AddComponent<engine::CanvasGroup>();
+  view._firstTutorialCanvas = &first.AddComponent<engine::CanvasGroup>();
   scene::AddImage(first, "", palette::kShade, /*raycast*/ true);
   GameObject& card =
       scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {920, 900}});
@@ -75,7 +77,7 @@ void BuildTutorial(GameSceneParts& parts) {
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
   setup.SetActive(false);
-  gm._firstTutorialSetup = &setup;
+  view._firstTutorialSetup = &setup;
 
   // "Drag to steer": a finger that swings from side to side over a faint track.
   GameObject& hint = scene::Node(*parts.overlayCanvas, "TutorialCanvas",
@@ -91,7 +93,32 @@ void BuildTutorial(GameSceneParts& parts) {
   scene::Label(hint.transform(), "HintText", "Drag to steer", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {900, 100}},
                {.size = 72, .color = palette::kWhite});
   hint.SetActive(false);
-  gm._tutorialCanvas = &hint;
+  view._tutorialCanvas = &hint;
+}
+
+// Confetti for a reached power target and the end screen: bursts of tumbling strips that rain
+// down in front of the camera from just above the top of the view.
+void BuildConfetti(GameSceneParts& parts) {
+  if (!parts.cam) return;
+  engine::GameObject& fx = engine::CreateGameObject("ConfettiFx", &parts.cam->transform());
+  fx.SetActive(false);  // it plays when the game manager shows it
+  fx.transform().SetLocalPosition({0, 4.5f, 9});
+  auto& confetti = fx.AddComponent<engine::ParticleSystem>();
+  confetti.look = engine::ParticleSystem::Look::Confetti;
+  confetti.duration = 1.5f;
+  confetti.bursts = {{0, 90}, {0.3f, 60}};
+  confetti.startLifetime = {2.5f, 3.5f};
+  confetti.startSpeed = {1.5f, 4.0f};
+  confetti.startSize = {0.16f, 0.28f};
+  confetti.angularVelocity = {-360, 360};
+  confetti.gravityModifier = 0.12f;
+  confetti.drag = 0.6f;
+  confetti.shape = engine::ParticleSystem::Shape::Hemisphere;
+  confetti.shapeRadius = 3;
+  confetti.maxParticles = 200;
+  confetti.palette = {palette::kYellow, palette::kRed,    palette::kBlue,
+                      palette::kGreen,  palette::kPurple, palette::kOrange};
+  parts.views.banners.confettiFx = &confetti;
 }
 
 void BuildNoInternetPopup(GameSceneParts& parts) {
@@ -124,7 +151,8 @@ void BuildNoInternetPopup(GameSceneParts& parts) {
 }  // namespace
 
 void BuildBanners(GameSceneParts& parts) {
-  GameManager& gm = *parts.gm;
+  HomeScreenView& home = parts.views.home;
+  BannersView& view = parts.views.banners;
 
   // The banner slides in from the left at the end of the hole phase and out to the right.
   engine::Text& banner = scene::Label(*parts.overlayCanvas, "TimeUpText", "Time's Up!",
@@ -133,14 +161,15 @@ void BuildBanners(GameSceneParts& parts) {
   banner.gameObject().SetActive(false);
   // Under the revive offer, which dims it when it opens.
   banner.transform().SetAsFirstSibling();
-  gm.timeUpText = &banner;
+  view.timeUpText = &banner;
 
   BuildTutorial(parts);
+  BuildConfetti(parts);
 
   LevelMenuManager& menu = LevelMenuManager::BuildMenu(*parts.overlayCanvas);
   // The menu's shade covers the screen: a tap on it must not start play behind the menu.
   SetLayerRecursive(menu.gameObject(), scene::UpgradeButtonLayer());
-  gm.levelMenuManager = &menu;
+  parts.managers.levelMenuManager = &menu;
 
   BuildNoInternetPopup(parts);
 
@@ -149,8 +178,8 @@ void BuildBanners(GameSceneParts& parts) {
   scene::AddImage(transition, "", scene::palette::kSky, /*raycast*/ true);
   scene::Label(transition.transform(), "Logo", "PITMAW", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {1000, 240}},
                {.size = 190, .color = palette::kWhite, .outline = 0.32f});
-  gm._transitionScreen = &transition;
-  gm._transitionScreenGroup = &transition.AddComponent<engine::CanvasGroup>();
+  home._transitionScreen = &transition;
+  home._transitionScreenGroup = &transition.AddComponent<engine::CanvasGroup>();
 }
 
 }  // namespace pitmaw

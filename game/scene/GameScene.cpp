@@ -20,33 +20,6 @@ namespace pitmaw {
 
 namespace {
 
-void ApplyTuning(GameManager& gm, const GameManagerTuning& t) {
-  for (size_t i = 0; i < GameManager::upgradeScales.size() && i < t.upgradeScales.size(); ++i)
-    GameManager::upgradeScales[i] = t.upgradeScales[i];
-  GameManager::sizeUpScale = t.sizeUpScale;
-  GameManager::holeForceMultiplier = t.holeForceMultiplier;
-  gm.gravity = t.gravity;
-  gm.upgradeRequirement = t.upgradeRequirement;
-  gm.playerHoleSizeUpThreshold = t.playerHoleSizeUpThreshold;
-  gm.sizeTestLevel = t.sizeTestLevel;
-  gm.isFuelBased = t.isFuelBased;
-  gm.time = t.time;
-  gm.timerPowerupValue = t.timerPowerupValue;
-  gm.speedPowerupValue = t.speedPowerupValue;
-  gm.level0_reward = t.level0_reward;
-  gm.level0_multiplier = t.level0_multiplier;
-  gm.rewardsList_v11 = t.rewardsList_v11;
-  gm.rewardsList_v12 = t.rewardsList_v12;
-  gm.rewardsList = t.rewardsList.empty() ? t.rewardsList_v12 : t.rewardsList;
-  gm.powerRequiredList = t.powerRequiredList;
-  gm.bonusLevelHoleSizeLevels = t.bonusLevelHoleSizeLevels;
-  gm.combo_minAttemptsRequired = t.combo_minAttemptsRequired;
-  gm.combo_minLevelRequired = t.combo_minLevelRequired;
-  gm.weaponWiseDamage.assign(static_cast<size_t>(std::max(t.weaponWiseDamageSize, kWeaponTypeCount)), 0.0f);
-  gm.weaponData.clear();
-  for (const WeaponDataEntry& entry : t.weaponData) gm.weaponData.push_back({entry.type, entry.weaponPrefab});
-}
-
 // Plays the hole's sound cues ("audio/<cue>") as one-shots on one source of the scene.
 class SoundCues final : public engine::Component {
  public:
@@ -72,7 +45,6 @@ void BuildManagers(GameSceneParts& parts) {
   // The game manager first: everything created after it finds GameManager::gm when it wakes.
   engine::GameObject& managers = engine::CreateGameObject("GameManager");
   parts.gm = &managers.AddComponent<GameManager>();
-  ApplyTuning(*parts.gm, parts.tuning.gameManager);
 
   // The resident ad facade; from the second attempt on the copy made here removes itself.
   engine::CreateGameObject("advert").AddComponent<advert>();
@@ -102,6 +74,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildHomeScreen(parts);
   BuildRevivePanel(parts);
   BuildBanners(parts);
+  parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole plays its sound cues through the scene's cue player.
   if (parts.pc) {

@@ -1,11 +1,14 @@
 #pragma once
 // The game scene: one level attempt. BuildGameScene puts together the level world (floors, the
 // hole, the camera rig, light and fog, the level manager), the HUD, the home screen, the revive
-// offer, the banners and popups, and wires every scene-set field of the game manager and the
-// other managers. Each screen or group is built by its own file; they share GameSceneParts.
+// offer, the banners and popups. Each screen or group is built by its own file; they share
+// GameSceneParts, fill its managers and views, and wire what they show to the signals of the
+// parts that own the state. The game manager gets its tuning, managers and views once, at the end.
 #include <string_view>
 
 #include "game/hole/LevelData.h"
+#include "game/session/GameManager.h"
+#include "game/session/GameViews.h"
 
 namespace engine {
 class Canvas;
@@ -38,6 +41,8 @@ struct GameSceneParts {
   engine::Scene* scene = nullptr;
   SceneTuning tuning;
   GameManager* gm = nullptr;
+  GameManager::Managers managers;  // handed to the game manager with the views
+  GameViews views;
   PlayerController* pc = nullptr;
   LevelManager* levelManager = nullptr;
   CameraController* cam = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/economy/UpgradeSO.h"
 #include "game/hole/LevelManager.h"
@@ -122,12 +123,14 @@ IncrementalUpgrade& BuildTrack(GameSceneParts& parts, GameObject& row, const Tra
 }  // namespace
 
 void BuildHomeScreen(GameSceneParts& parts) {
-  GameManager& gm = *parts.gm;
+  GameManager* manager = parts.gm;
+  HomeScreenView& view = parts.views.home;
+  GameManager::Managers& managers = parts.managers;
   engine::Transform& canvas = *parts.homeCanvas;
 
   // The prompt: nothing here takes taps, so a tap on it reaches the joystick and starts play.
   GameObject& start = scene::FullNode(canvas, "StartPanel");
-  gm.startPanel = &start;
+  view.startPanel = &start;
   GameObject& prompt =
       scene::Node(start.transform(), "TapToPlay", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {900, 260}});
   scene::Label(prompt.transform(), "TapText", "Tap to play",
@@ -141,18 +144,26 @@ void BuildHomeScreen(GameSceneParts& parts) {
 
   // The three tracks on a row above the weapons strip.
   GameObject& row = scene::Node(canvas, "UpgradePanel", {{0.5f, 0}, {0.5f, 0}, {0, 210}, {1040, 430}});
-  gm.upgradePanel = &row;
-  gm.sizeUpgrade = &BuildTrack(parts, row, {"Size", "SIZE", "circle", palette::kBlue, 0.10f, -345});
-  gm.timerUpgrade = &BuildTrack(parts, row, {"Time", "TIME", "circle", palette::kGreen, 30.0f, 0});
-  gm.powerUpgrade = &BuildTrack(parts, row, {"Power", "POWER", "Rocket", palette::kOrange, 0.0f, 345});
+  view.upgradePanel = &row;
+  managers.sizeUpgrade = &BuildTrack(parts, row, {"Size", "SIZE", "circle", palette::kBlue, 0.10f, -345});
+  managers.timerUpgrade = &BuildTrack(parts, row, {"Time", "TIME", "circle", palette::kGreen, 30.0f, 0});
+  managers.powerUpgrade = &BuildTrack(parts, row, {"Power", "POWER", "Rocket", palette::kOrange, 0.0f, 345});
 
+  // What each purchase does: the hole grows, the countdown gains the bought seconds, the power
+  // modifier rises (and the hole shows it with its effect and sound).
   PlayerController* pc = parts.pc;
-  gm.sizeUpgrade->upgradeCallback.AddListener([pc] {
+  managers.sizeUpgrade->upgradeCallback.AddListener([pc] {
     if (pc) pc->UpgradeScale();
   });
-  GameManager* manager = &gm;
-  gm.timerUpgrade->upgradeCallback.AddListener([manager] { manager->UpgradeTimer(); });
-  gm.powerUpgrade->upgradeCallback.AddListener([manager] { manager->UpgradePower(); });
+  managers.timerUpgrade->upgradeCallback.AddListener([manager] { manager->UpgradeTimer(); });
+  managers.powerUpgrade->upgradeCallback.AddListener([manager, pc] {
+    manager->UpgradePower();
+    if (pc) pc->PowerUpgrade();
+  });
+  // Every balance change re-checks which upgrades are affordable.
+  for (CurrencyManager* wallet : {managers.coinManager, managers.diamondManager}) {
+    if (wallet) wallet->OnBalanceChanged.AddListener([manager](int64_t) { manager->updateUpgradeVisuals(); });
+  }
 
   // The level menu, top left under the counters.
   scene::ButtonParts levels = scene::MakeButton(
@@ -161,9 +172,9 @@ void BuildHomeScreen(GameSceneParts& parts) {
   scene::AddImage(scene::Node(levels.root->transform(), "Star", {{0, 0.5f}, {0.5f, 0.5f}, {56, 0}, {72, 72}}),
                   "star", palette::kYellow);
   levels.animator->_onClickEvents.AddListener([manager] {
-    if (manager->levelMenuManager) manager->levelMenuManager->gameObject().SetActive(true);
+    if (LevelMenuManager* menu = manager->managers().levelMenuManager) menu->gameObject().SetActive(true);
   });
-  gm.levelMenuButton = levels.root;
+  view.levelMenuButton = levels.root;
   // Nothing to replay before level 2.
   levels.root->SetActive(LevelManager::GetMaxUnlockedLevel() > 1);
 }

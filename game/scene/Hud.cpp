@@ -6,8 +6,13 @@
 #include <array>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,6 +21,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
@@ -69,63 +75,65 @@ CurrencyManager& BuildCounter(GameSceneParts& parts, std::string name, std::stri
 // The countdown: a pill with a fill that runs down and the time text. Also the fuel gauge,
 // shown instead in fuel mode.
 void BuildTimer(GameSceneParts& parts, UIManager& hud) {
-  GameManager& gm = *parts.gm;
+  HudView& view = parts.views.hud;
   GameObject& timer =
       scene::Node(*parts.hudCanvas, "Timer", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -270}, {380, 130}});
-  gm.timerTransform = timer.rectTransform();
-  scene::AddImage(timer, "button", palette::kPanel);
+  view.timerTransform = timer.rectTransform();
+  // Everything the timer draws sits on its first child, which the size-ups shrink.
+  GameObject& body = scene::FullNode(timer.transform(), "TimerBody");
+  scene::AddImage(body, "button", palette::kPanel);
 
   GameObject& fillBar =
-      scene::Node(timer.transform(), "TimerFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
-  gm.timerFillBar = &fillBar;
+      scene::Node(body.transform(), "TimerFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
+  view.timerFillBar = &fillBar;
   scene::AddImage(fillBar, "button", Color{0, 0, 0, 0.35f});
   GameObject& fill = scene::FullNode(fillBar.transform(), "TimerFill");
   auto& fillImage = scene::AddImage(fill, "button", Color{0, 1, 0, 1});
   fillImage.type = engine::Image::Type::Filled;
   fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
   hud.levelTimerFillImage = &fillImage;
-  gm.timerImages.push_back(&fillBar);
+  view.timerImages.push_back(&fillBar);
 
   // A little clock: a white dial with two hands.
-  GameObject& clock = scene::Node(timer.transform(), "Clock", {{0, 0.5f}, {0.5f, 0.5f}, {62, 0}, {84, 84}});
+  GameObject& clock = scene::Node(body.transform(), "Clock", {{0, 0.5f}, {0.5f, 0.5f}, {62, 0}, {84, 84}});
   scene::AddImage(clock, "circle", palette::kWhite);
   scene::AddImage(scene::Node(clock.transform(), "Hand", {{0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {8, 30}}), "",
                   palette::kInk);
   GameObject& hand2 = scene::Node(clock.transform(), "Hand2", {{0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {24, 8}});
   scene::AddImage(hand2, "", palette::kInk);
-  gm.timerImages.push_back(&clock);
+  view.timerImages.push_back(&clock);
 
-  hud.levelTimerText = &scene::Label(timer.transform(), "TimerText", "0:30",
+  hud.levelTimerText = &scene::Label(body.transform(), "TimerText", "0:30",
                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {36, 0}, {260, 120}}, {.size = 84});
-  gm.timerUpgradeText =
+  view.timerUpgradeText =
       &scene::Label(timer.transform(), "TimerUpgradeText", "+2s", {{1, 0.5f}, {0, 0.5f}, {20, 0}, {200, 100}},
                     {.size = 60, .color = palette::kGreen});
-  gm.timerUpgradeText->gameObject().SetActive(false);
+  view.timerUpgradeText->gameObject().SetActive(false);
 
   // Fuel gauge (fuel mode only): a bar and its value.
   GameObject& fuel =
-      scene::Node(timer.transform(), "FuelFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
-  gm.fuelFillBar = &fuel;
+      scene::Node(body.transform(), "FuelFillBar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {340, 96}});
+  view.fuelFillBar = &fuel;
   scene::AddImage(fuel, "button", Color{0, 0, 0, 0.35f});
   GameObject& fuelFill = scene::FullNode(fuel.transform(), "FuelFill");
   scene::AddImage(fuelFill, "button", palette::kOrange);
   auto& slider = fuel.AddComponent<engine::Slider>();
   slider.interactable = false;
   slider.fillRect = fuelFill.rectTransform();
-  gm.fuelSlider = &slider;
-  gm.fuelText = &scene::Label(fuel.transform(), "FuelText", "30.0",
-                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 96}}, {.size = 70});
+  view.fuelSlider = &slider;
+  view.fuelText = &scene::Label(fuel.transform(), "FuelText", "30.0",
+                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 96}}, {.size = 70});
   fuel.SetActive(false);
-  gm.fuelImages.push_back(&fuel);
+  view.fuelImages.push_back(&fuel);
 }
 
 // The power bar: how much of the level's required power is collected, with a star marking the
 // best earlier try and the current value at its end.
 void BuildPowerBar(GameSceneParts& parts) {
-  GameManager& gm = *parts.gm;
+  HudView& view = parts.views.hud;
   GameObject& holder =
       scene::Node(*parts.hudCanvas, "ProgressBar", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {720, 70}});
-  gm.progressBarHolder = holder.rectTransform();
+  view.progressBarHolder = holder.rectTransform();
 
   GameObject& bar = scene::FullNode(holder.transform(), "AttackPowerSlider");
   scene::AddImage(bar, "button", palette::kPanel);
@@ -136,7 +144,7 @@ void BuildPowerBar(GameSceneParts& parts) {
   auto& power = bar.AddComponent<engine::Slider>();
   power.interactable = false;
   power.fillRect = fill.rectTransform();
-  gm.attackPowerSlider = &power;
+  view.attackPowerSlider = &power;
 
   // The best try: a slider with only a handle, the star and its value above it.
   GameObject& best = scene::FullNode(holder.transform(), "BestAttackPowerSlider");
@@ -146,28 +154,28 @@ void BuildPowerBar(GameSceneParts& parts) {
   scene::AddImage(handle, "", palette::kWhite);
   GameObject& star = scene::Node(handle.transform(), "Star", {{0.5f, 1}, {0.5f, 0}, {0, 0}, {56, 56}});
   scene::AddImage(star, "star", palette::kYellow);
-  gm.bestAttackPowerValue = &scene::Label(handle.transform(), "BestValue", "",
-                                          {{0.5f, 0}, {0.5f, 1}, {0, -4}, {260, 50}}, {.size = 38});
-  gm.bestAttackPowerValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
+  view.bestAttackPowerValue = &scene::Label(handle.transform(), "BestValue", "",
+                                            {{0.5f, 0}, {0.5f, 1}, {0, -4}, {260, 50}}, {.size = 38});
+  view.bestAttackPowerValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
   auto& bestSlider = best.AddComponent<engine::Slider>();
   bestSlider.interactable = false;
   bestSlider.handleRect = handle.rectTransform();
-  gm.bestAttackPowerSlider = &bestSlider;
+  view.bestAttackPowerSlider = &bestSlider;
   best.SetActive(false);
 
-  gm.attackPowerCurrentValue = &scene::Label(holder.transform(), "PowerValue", "0.0<sprite=0>",
-                                             {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 66}}, {.size = 50});
-  gm.attackPowerCurrentValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
+  view.attackPowerCurrentValue = &scene::Label(holder.transform(), "PowerValue", "0.0<sprite=0>",
+                                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 66}}, {.size = 50});
+  view.attackPowerCurrentValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
 
-  gm.bonusLevelText = &scene::Label(*parts.hudCanvas, "BonusLevelText", "LEVEL",
-                                    {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {900, 110}},
-                                    {.size = 80, .color = palette::kYellow});
-  gm.bonusLevelText->gameObject().SetActive(false);
+  view.bonusLevelText = &scene::Label(*parts.hudCanvas, "BonusLevelText", "LEVEL",
+                                      {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {900, 110}},
+                                      {.size = 80, .color = palette::kYellow});
+  view.bonusLevelText->gameObject().SetActive(false);
 }
 
 // The weapons collected so far, one tile per kind present in the level.
 void BuildWeaponsPanel(GameSceneParts& parts) {
-  GameManager& gm = *parts.gm;
+  HudView& view = parts.views.hud;
   // Icon and tint of each kind, from the icon atlas.
   static const std::array<std::pair<std::string_view, uint32_t>, kWeaponTypeCount> kIcons{{
       {"Bullet", 0xFFD45C},
@@ -184,7 +192,7 @@ void BuildWeaponsPanel(GameSceneParts& parts) {
   }};
   GameObject& panel =
       scene::Node(*parts.hudCanvas, "WeaponsPanel", {{0.5f, 0}, {0.5f, 0}, {0, 40}, {1040, 130}});
-  gm.weaponsPanel = &panel;
+  view.weaponsPanel = &panel;
   // The panel shows counts during play; it never takes the finger from the joystick.
   panel.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
   auto& row = panel.AddComponent<engine::HorizontalLayoutGroup>();
@@ -214,9 +222,9 @@ void BuildWeaponsPanel(GameSceneParts& parts) {
     GameObject& lock =
         scene::Node(tile.root->transform(), "Lock", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {88, 120}});
     scene::AddImage(lock, "", Color{0, 0, 0, 0.0f});
-    gm.weaponButtons.push_back(tile.button);
-    gm.weaponCount.push_back(&count);
-    gm.weaponButtonIcons.push_back(&iconImage);
+    view.weaponButtons.push_back(tile.button);
+    view.weaponCount.push_back(&count);
+    view.weaponButtonIcons.push_back(&iconImage);
     tile.root->SetActive(false);
   }
 }
@@ -262,10 +270,58 @@ void BuildHoleFollowers(GameSceneParts& parts) {
   pc->playerFill = &fill;
 }
 
+// What the HUD shows follows the parts that own it: the level's required power (the game
+// manager, once the level manager has counted the weapons), the collected power (the hole), the
+// power target and the hole's size steps.
+void ShowPowerAndSizeSteps(GameSceneParts& parts, engine::Text& attemptLabel) {
+  GameManager& gm = *parts.gm;
+  const HudView& view = parts.views.hud;
+  engine::Slider* power = view.attackPowerSlider;
+  engine::Slider* best = view.bestAttackPowerSlider;
+  engine::Text* bestValue = view.bestAttackPowerValue;
+  gm.OnLevelPowerKnown.AddListener([power, best, bestValue](int required) {
+    const auto top = static_cast<float>(required);
+    power->minValue = 0;
+    power->maxValue = top;
+    power->SetValue(0);
+    const int score = LevelManager::BestScore();
+    best->gameObject().SetActive(score != -1);
+    if (score == -1) return;
+    best->minValue = 0;
+    best->maxValue = top;
+    best->SetValue(static_cast<float>(score));
+    bestValue->SetText("<sprite=1> " + std::to_string(score) + "<sprite=0>");
+  });
+  gm.OnTargetPowerReached.AddListener([holder = view.progressBarHolder, label = &attemptLabel] {
+    engine::Tweens::Sequence()
+        .Append(engine::DOScale(*holder, 1.2f, 0.15f))
+        .AppendInterval(0.15f)
+        .Append(engine::DOScale(*holder, 1.0f, 0.15f));
+    label->SetText("COMPLETE");
+  });
+  PlayerController* pc = parts.pc;
+  if (!pc) return;
+  pc->OnPowerChanged.AddListener([&gm, power, value = view.attackPowerCurrentValue](float total) {
+    if (!gm.state().isBonusLevel) {
+      engine::Tweens::Kill(*power);
+      engine::DOValue(*power, total, 0.1f).SetEase(engine::Ease::Linear);
+    }
+    value->SetText(fmt::format("{:.1f}<sprite=0>", total));
+  });
+  // From the third step of the scale table on, the timer gives the growing hole room: what it
+  // draws shrinks by 1.25 at each step (to 64 % at the table's end).
+  pc->OnSizeUp.AddListener([timer = view.timerTransform](bool fromScaleTable, int holeLevel) {
+    constexpr float kTimerShrink = 1.25f;
+    if (!fromScaleTable || holeLevel <= 3) return;
+    engine::Transform& body = *timer->GetChild(0);
+    engine::DOScale(body, body.localScale() / kTimerShrink, 0.1f);
+  });
+}
+
 }  // namespace
 
 void BuildHud(GameSceneParts& parts) {
-  GameManager& gm = *parts.gm;
+  HudView& view = parts.views.hud;
   engine::Transform& canvas = *parts.hudCanvas;
 
   // The joystick's touch area covers the screen and is drawn first, so every control above it
@@ -281,7 +337,7 @@ void BuildHud(GameSceneParts& parts) {
   joystick.background = base.rectTransform();
   joystick.handle = knob.rectTransform();
   joystick.hideWhenReleased = true;
-  gm.floatingJoystick = &joystick;
+  parts.managers.floatingJoystick = &joystick;
   if (parts.pc) parts.pc->floatingJoystick = &joystick;
 
   // Icons fly above everything but the popups.
@@ -294,11 +350,11 @@ void BuildHud(GameSceneParts& parts) {
       &BuildCounter(parts, "CoinCounter", "coin", {30, -40}, palette::kYellow, "CoinIcon2D", "CoinsOwned");
   parts.gems = &BuildCounter(parts, "GemCounter", "gem", {380, -40}, Color::FromHex(0xE2C6FF), "GemIcon2D",
                              "DiamondsOwned");
-  gm.coinSpriteAsset = scene::SpriteAsset({"coin"});
-  gm.coinManager = parts.coins;
-  gm.diamondManager = parts.gems;
-  gm.coinCounter = &parts.coins->gameObject();
-  gm.gemCounter = &parts.gems->gameObject();
+  view.coinSpriteAsset = scene::SpriteAsset({"coin"});
+  parts.managers.coinManager = parts.coins;
+  parts.managers.diamondManager = parts.gems;
+  view.coinCounter = &parts.coins->gameObject();
+  view.gemCounter = &parts.gems->gameObject();
 
   // Level and attempt, top right.
   GameObject& levelBox = scene::Node(canvas, "LevelBox", {{1, kTop}, {1, 1}, {-30, -40}, {300, 170}});
@@ -318,6 +374,7 @@ void BuildHud(GameSceneParts& parts) {
   BuildPowerBar(parts);
   BuildWeaponsPanel(parts);
   BuildHoleFollowers(parts);
+  ShowPowerAndSizeSteps(parts, attempt);
 
   // Restart (not on level 0) and zoom, down the right edge while playing.
   scene::ButtonParts restart = scene::MakeButton(
@@ -326,7 +383,7 @@ void BuildHud(GameSceneParts& parts) {
     if (GameManager::gm) GameManager::gm->RestartGame();
   });
   restart.root->SetActive(false);
-  gm.restartButton = restart.root;
+  view.restartButton = restart.root;
 
   scene::ButtonParts zoom = scene::MakeButton(
       canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-30, -400}, {150, 150}}, palette::kPurple, "ZOOM", 42);
@@ -334,7 +391,7 @@ void BuildHud(GameSceneParts& parts) {
   zoom.animator->_onClickEvents.AddListener([cam] {
     if (cam) cam->ZoomOutButton();
   });
-  gm.zoomButton = zoom.root;
+  view.zoomButton = zoom.root;
 }
 
 }  // namespace pitmaw

@@ -74,7 +74,7 @@ void BuildSurroundings(engine::Transform& parent) {
 
 void BuildLevelWorld(GameSceneParts& parts) {
   SetupHoleLayers();
-  GameManager& gm = *parts.gm;
+  GroundsView& grounds = parts.views.grounds;
 
   engine::RenderSettings& look = engine::RenderSettings::Get();
   look = engine::RenderSettings{};
@@ -90,16 +90,16 @@ void BuildLevelWorld(GameSceneParts& parts) {
 
   // Floors: only one is shown at a time, and each is a full floor the level objects stand on.
   engine::GameObject& world = engine::CreateGameObject("Level");
-  const auto& grounds = parts.tuning.levelManager.groundMaterials;
-  const Color groundColor = grounds.empty() ? Color::FromHex(0x8FD16A) : grounds.front();
-  gm.levelGround = &BuildLevelFloor(&world.transform(), groundColor);
-  gm.levelGround->SetName("LevelGround");
-  gm.level0Ground = &BuildLevelFloor(&world.transform(), kLevel0Ground);
-  gm.level0Ground->SetName("Level0Ground");
-  gm.level0Ground->SetActive(false);
-  gm.fightGround = &BuildLevelFloor(&world.transform(), groundColor);
-  gm.fightGround->SetName("FightGround");
-  gm.fightGround->SetActive(false);
+  const auto& colors = parts.tuning.levelManager.groundMaterials;
+  const Color groundColor = colors.empty() ? Color::FromHex(0x8FD16A) : colors.front();
+  grounds.levelGround = &BuildLevelFloor(&world.transform(), groundColor);
+  grounds.levelGround->SetName("LevelGround");
+  grounds.level0Ground = &BuildLevelFloor(&world.transform(), kLevel0Ground);
+  grounds.level0Ground->SetName("Level0Ground");
+  grounds.level0Ground->SetActive(false);
+  grounds.fightGround = &BuildLevelFloor(&world.transform(), groundColor);
+  grounds.fightGround->SetName("FightGround");
+  grounds.fightGround->SetActive(false);
   BuildSurroundings(world.transform());
 
   // The hole, where every pattern leaves room for it.
@@ -107,14 +107,16 @@ void BuildLevelWorld(GameSceneParts& parts) {
       engine::Instantiate(kHoleTemplate, kHoleStartPosition, engine::Quaternion(1, 0, 0, 0));
   if (hole) {
     parts.pc = hole->GetComponent<PlayerController>();
-    gm.pc = parts.pc;
+    parts.managers.pc = parts.pc;
   }
 
   // The level manager spawns the pattern under itself, at the pattern's own position.
   engine::GameObject& levelObject = engine::CreateGameObject("LevelManager");
   parts.levelManager = &levelObject.AddComponent<LevelManager>();
   parts.levelManager->Configure(parts.tuning.levelManager);
-  gm.levelManager = parts.levelManager;
+  parts.managers.levelManager = parts.levelManager;
+  parts.levelManager->levelGround = grounds.levelGround;
+  parts.levelManager->fightGround = grounds.fightGround;
 
   // Camera rig: the rig follows the hole, the camera sits on it and backs away along the line
   // from the rig as the hole grows.
@@ -139,7 +141,7 @@ void BuildLevelWorld(GameSceneParts& parts) {
   parts.cam->zoomOutMag = 2.0f;
   parts.cam->boostedZoomOutMag = 3.0f;
   parts.cam->zoomOutButtonMag = 5.0f;
-  gm.cam = parts.cam;
+  parts.managers.cam = parts.cam;
 }
 
 }  // namespace pitmaw

@@ -18,18 +18,18 @@ using engine::GameObject;
 namespace palette = scene::palette;
 
 void BuildRevivePanel(GameSceneParts& parts) {
-  GameManager& gm = *parts.gm;
-  GameManager* manager = &gm;
+  ReviveView& view = parts.views.revive;
+  GameManager* manager = parts.gm;
   engine::Transform& canvas = *parts.overlayCanvas;
 
   // The blocker takes every tap while the popup animates.
   GameObject& blocker = scene::FullNode(canvas, "ReviveBlocker");
   scene::AddImage(blocker, "", Color{0, 0, 0, 0}, /*raycast*/ true);
   blocker.SetActive(false);
-  gm.reviveBlocker = &blocker;
+  view.reviveBlocker = &blocker;
 
   GameObject& panel = scene::Node(canvas, "RevivePanel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1080}});
-  gm.revivePanel = &panel.AddComponent<engine::CanvasGroup>();
+  view.revivePanel = &panel.AddComponent<engine::CanvasGroup>();
   // The shade is part of the popup, so it comes and goes with it.
   GameObject& shade =
       scene::Node(panel.transform(), "Shade", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {4000, 4000}});
@@ -51,10 +51,10 @@ void BuildRevivePanel(GameSceneParts& parts) {
   fillImage.type = engine::Image::Type::Filled;
   fillImage.fillMethod = engine::Image::FillMethod::Radial360;
   fillImage.fillOrigin = 2;
-  gm.reviveFillBar = &fillImage;
+  view.reviveFillBar = &fillImage;
   scene::AddImage(scene::Node(ring.transform(), "Core", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 250}}),
                   "circle", palette::kPanel.WithAlpha(1));
-  gm.reviveValueText =
+  view.reviveValueText =
       &scene::Label(ring.transform(), "ReviveValue", "+5s", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 150}},
                     {.size = 110, .color = palette::kWhite});
 
@@ -67,7 +67,7 @@ void BuildRevivePanel(GameSceneParts& parts) {
       palette::kWhite);
   video.animator->_onClickEvents.AddListener([manager] { manager->ReviveClicked(); });
   video.root->SetActive(false);
-  gm.reviveButton = video.root;
+  view.reviveButton = video.root;
 
   scene::ButtonParts gems =
       scene::MakeButton(body.transform(), "ReviveGemsButton", {{0.5f, 0}, {0.5f, 0}, {0, 440}, {620, 140}},
@@ -75,8 +75,8 @@ void BuildRevivePanel(GameSceneParts& parts) {
   gems.label->spriteAsset = scene::SpriteAsset({"gem"});
   gems.animator->_onClickEvents.AddListener([manager] { manager->ReviveGemsClicked(); });
   gems.root->SetActive(false);
-  gm.reviveButtonGems = gems.button;
-  gm.reviveGemsText = gems.label;
+  view.reviveButtonGems = gems.button;
+  view.reviveGemsText = gems.label;
 
   scene::ButtonParts decline =
       scene::MakeButton(body.transform(), "ReviveNoThanksButton", {{0.5f, 0}, {0.5f, 0}, {0, 90}, {420, 110}},

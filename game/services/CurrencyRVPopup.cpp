@@ -57,7 +57,7 @@ void CurrencyRVPopup::RVPopupClaimClicked() {
 
 void CurrencyRVPopup::RVPopupCallback() {
   if (_touchBlocker) _touchBlocker->SetActive(true);
-  CurrencyManager* gems = GameManager::gm ? GameManager::gm->diamondManager : nullptr;
+  CurrencyManager* gems = GameManager::gm ? GameManager::gm->managers().diamondManager : nullptr;
   if (gems) {
     gems->SpawnCoins2D(engine::Vector3(0), GemsForVideo());
   } else {

@@ -17,6 +17,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/RewardedVideoService.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
@@ -101,26 +102,125 @@ engine::Text* MenuTimerText(const MenuManager* menu) { return menu ? menu->timer
 
 // ---- Creation ------------------------------------------------------------------------------
 
-GameManager::GameManager() = default;
+const GameManagerTuning& GameManager::Tuning() {
+  static const GameManagerTuning defaults;
+  return gm ? gm->_tuning : defaults;
+}
+
+GameManager::GameManager() { StartStateFromTuning(); }
 GameManager::~GameManager() = default;
+
+void GameManager::Configure(const GameManagerTuning& tuning, const Managers& managers, GameViews views) {
+  _tuning = tuning;
+  // The hole, the camera and the menu holder may have registered already.
+  PlayerController* pc = managers.pc ? managers.pc : _managers.pc;
+  CameraController* cam = managers.cam ? managers.cam : _managers.cam;
+  MenuManager* menu = managers.ui ? managers.ui : _managers.ui;
+  PlayerController* registered = _managers.pc;
+  _managers = managers;
+  _managers.pc = registered;
+  if (pc) Register(*pc);
+  _managers.cam = cam;
+  _managers.ui = menu;
+  _views = std::move(views);
+  StartStateFromTuning();
+}
+
+void GameManager::StartStateFromTuning() {
+  _state.time = _state._totalTime = _tuning.time;
+  _state.upgradeRequirement = _tuning.upgradeRequirement;
+  _state.playerHoleSizeUpThreshold = _tuning.playerHoleSizeUpThreshold;
+  _state.rewardsList = _tuning.rewardsList.empty() ? _tuning.rewardsList_v12 : _tuning.rewardsList;
+  _state.weaponWiseDamage.assign(
+      static_cast<size_t>(std::max(_tuning.weaponWiseDamageSize, kWeaponTypeCount)), 0.0f);
+}
+
+void GameManager::Register(PlayerController& hole) {
+  if (_managers.pc == &hole) return;
+  if (_managers.pc) Unregister(*_managers.pc);
+  _managers.pc = &hole;
+  _powerToken = hole.OnPowerChanged.AddListener([this](float total) { PowerChanged(total); });
+}
+
+void GameManager::Unregister(const PlayerController& hole) {
+  if (_managers.pc != &hole) return;
+  _managers.pc->OnPowerChanged.RemoveListener(_powerToken);
+  _managers.pc = nullptr;
+}
+
+void GameManager::Register(CameraController& camera) { _managers.cam = &camera; }
+
+void GameManager::Unregister(const CameraController& camera) {
+  if (_managers.cam == &camera) _managers.cam = nullptr;
+}
+
+void GameManager::Register(MenuManager& menu) {
+  if (!_managers.ui) _managers.ui = &menu;
+}
+
+void GameManager::Unregister(const MenuManager& menu) {
+  if (_managers.ui == &menu) _managers.ui = nullptr;
+}
 
 void GameManager::Awake() {
   if (!gm) gm = this;
   if (!SaveManager::KeyExists(KEY_GAMEFIRSTLAUNCHTIME))
     SaveManager::SaveString(KEY_GAMEFIRSTLAUNCHTIME, session::DateTimeText(engine::Clock::Now()));
   GameSettings();
-  gameplayDuration = 0;
-  totalGameplayInSeconds = 0;
-  _totalTime = time;
+  _state.gameplayDuration = 0;
+  _state.totalGameplayInSeconds = 0;
   InvokeRepeating(
       "UpdateTotalSeconds", [this] { UpdateTotalSeconds(); }, 1, 1);
-  SetActive(_transitionScreen, true);
 }
 
-void GameManager::Start() { StartRoutine(SceneStart()); }
+void GameManager::Start() {
+  SetActive(_views.home._transitionScreen, true);
+  StartRoutine(SceneStart());
+}
 
 void GameManager::OnDestroy() {
+  if (_managers.pc) Unregister(*_managers.pc);
   if (gm == this) gm = nullptr;
+}
+
+// ---- Reports of the other parts ------------------------------------------------------------
+
+void GameManager::SetLevelKind(bool isLevel0, bool isBonusLevel) {
+  _state.isLevel0 = isLevel0;
+  _state.isBonusLevel = isBonusLevel;
+}
+
+void GameManager::SetLevelPower(int maxLevelPower, int powerRequired) {
+  _state.maxLevelPower = maxLevelPower;
+  _state.powerRequiredForThisLevel = powerRequired;
+  OnLevelPowerKnown.Invoke(powerRequired);
+}
+
+void GameManager::SetPlayerHoleSizeUpThreshold(float threshold) {
+  _state.playerHoleSizeUpThreshold = threshold;
+}
+
+void GameManager::CountWeaponPower(int weaponLevel, float power) {
+  const int index = weaponLevel - 1;
+  if (index < 0 || index >= static_cast<int>(_state.weaponWiseDamage.size())) {
+    engine::LogWarning(
+        "GameManager::CountWeaponPower: weapon level {} is outside the {} power totals; not counted",
+        weaponLevel, _state.weaponWiseDamage.size());
+    return;
+  }
+  _state.weaponWiseDamage[static_cast<size_t>(index)] += power;
+}
+
+void GameManager::MarkHoleSkinTrialActive() { _state.isHoleSkinTrialActive = true; }
+
+void GameManager::MarkRvUpgradeUsed() { _state.rvUpgradeUsed = true; }
+
+void GameManager::PowerChanged(float totalPower) {
+  if (_state.isBonusLevel || _state.targetPowerReached) return;
+  if (totalPower < static_cast<float>(_state.powerRequiredForThisLevel)) return;
+  _state.targetPowerReached = true;
+  ShowConfetti();
+  OnTargetPowerReached.Invoke();
 }
 
 void GameManager::GameSettings() {
@@ -132,6 +232,7 @@ void GameManager::GameSettings() {
   if (screen.x > 0 && screen.y / screen.x > 1.9f) {
     if (engine::Camera* main = engine::Camera::main()) main->fieldOfView += 10;
   }
+  engine::Application::screenNeverSleeps = true;
   engine::Time::SetTimeScale(1);
 }
 
@@ -146,37 +247,39 @@ engine::Routine GameManager::SceneStart() {
   if (advert::instance) advert::instance->FetchABValues();
   const ABTestValues& ab = Values();
 
-  engine::Joystick* joystick = floatingJoystick ? floatingJoystick : (pc ? pc->floatingJoystick : nullptr);
+  engine::Joystick* joystick = _managers.floatingJoystick
+                                   ? _managers.floatingJoystick
+                                   : (_managers.pc ? _managers.pc->floatingJoystick : nullptr);
   if (joystick)
     joystick->mode =
         ab.can_joystick_move ? engine::Joystick::Mode::Dynamic : engine::Joystick::Mode::Floating;
 
-  SetActive(homescreenGemRVButton, ab.homescreen_gem_rv);
+  SetActive(_views.home.homescreenGemRVButton, ab.homescreen_gem_rv);
   if (ab.homescreen_gem_rv) {
-    SetText(homescreenGemRVText, fmt::format("+{}", ab.homescreen_gems_rv_value));
-    if (!isLevel0) advert::SendRewardedSuggestion("HomescreenGemRV");
+    SetText(_views.home.homescreenGemRVText, fmt::format("+{}", ab.homescreen_gems_rv_value));
+    if (!_state.isLevel0) advert::SendRewardedSuggestion("HomescreenGemRV");
   }
 
-  bossLevelFrequency = ab.boss_frequency;
-  timerWhenMoving = ab.timer_when_moving;
-  if (pc) pc->_hapticDelay = ab.haptics_delay;
-  powerupsAsPopup = ab.powerups_as_popup;
-  if (powerupsAsPopup) SetActive(powerupPanel, false);
+  _state.bossLevelFrequency = ab.boss_frequency;
+  _state.timerWhenMoving = ab.timer_when_moving;
+  if (_managers.pc) _managers.pc->_hapticDelay = ab.haptics_delay;
+  _state.powerupsAsPopup = ab.powerups_as_popup;
+  if (_state.powerupsAsPopup) SetActive(_views.home.powerupPanel, false);
 
   DecideBossLevel();
   ScaleHoleProgression();
 
-  canCollectWeapons = true;
+  _state.canCollectWeapons = true;
   const int level = CurrentLevel();
-  if (isBonusLevel) {
-    SetActive(attackPowerSlider, false);
-    SetActive(bestAttackPowerSlider, false);
-    SetActive(bonusLevelText, true);
-    SetText(bonusLevelText, fmt::format("LEVEL {}", level));
+  if (_state.isBonusLevel) {
+    SetActive(_views.hud.attackPowerSlider, false);
+    SetActive(_views.hud.bestAttackPowerSlider, false);
+    SetActive(_views.hud.bonusLevelText, true);
+    SetText(_views.hud.bonusLevelText, fmt::format("LEVEL {}", level));
   }
 
-  if (sizeTestLevel != -1 && !SaveManager::KeyExists("Lala")) {
-    if (sizeUpgrade) sizeUpgrade->SetTestValue(sizeTestLevel);
+  if (_tuning.sizeTestLevel != -1 && !SaveManager::KeyExists("Lala")) {
+    if (_managers.sizeUpgrade) _managers.sizeUpgrade->SetTestValue(_tuning.sizeTestLevel);
     SaveManager::SaveInt("Lala", 1);
   }
   SizeHole();
@@ -188,69 +291,74 @@ engine::Routine GameManager::SceneStart() {
   // Until the powerups exist: no combo offer (CheckForPowerupCombo) is made here.
 
   SetupTimer();
-  SetText(timerPowerupText, fmt::format("+{}{}", timerPowerupValue, isFuelBased ? "" : "s"));
+  SetText(_views.hud.timerPowerupText,
+          fmt::format("+{}{}", _tuning.timerPowerupValue, _tuning.isFuelBased ? "" : "s"));
 
-  if (pc) pc->InitSkinPerks();
+  if (_managers.pc) _managers.pc->InitSkinPerks();
+  // The level's trial pick-up, hidden when the phase ends.
+  if (_managers.levelManager)
+    _trialPickup = engine::Ref<engine::GameObject>(_managers.levelManager->TrialSkinPickup());
   // Until the trial skins and the rating prompt exist: SetTrialSkin and CheckForRating are not
   // called here.
 
-  SetActive(timerFillBar, !isFuelBased);
-  SetActive(fuelFillBar, isFuelBased);
+  SetActive(_views.hud.timerFillBar, !_tuning.isFuelBased);
+  SetActive(_views.hud.fuelFillBar, _tuning.isFuelBased);
 
   co_await engine::Seconds(0.1f);
 
-  SetActive(_transitionScreen, false);
+  SetActive(_views.home._transitionScreen, false);
   // Until the level banners exist: a bonus level starts without its banner.
-  canStartGameplay = true;
+  _state.canStartGameplay = true;
 }
 
 void GameManager::DecideBossLevel() {
   const ABTestValues& ab = Values();
   const int level = CurrentLevel();
-  const bool candidate = !isBonusLevel && bossLevelFrequency >= 1 && level % bossLevelFrequency == 0;
+  const bool candidate =
+      !_state.isBonusLevel && _state.bossLevelFrequency >= 1 && level % _state.bossLevelFrequency == 0;
   if (!candidate) return;
   if (level > 1 && ab.boss_battle_needs_rv) {
     if (SaveManager::LoadInt(KEY_CURRENTBOSSLEVEL, -1) == level) {
-      isBossLevel = SaveManager::LoadInt(KEY_BOSSLEVELACTIVE, 0) == 1;
+      _state.isBossLevel = SaveManager::LoadInt(KEY_BOSSLEVELACTIVE, 0) == 1;
     } else {
       SaveManager::SaveInt(KEY_CURRENTBOSSLEVEL, level);
       SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
-      isBossLevel = false;
+      _state.isBossLevel = false;
       // Until the boss-level claim exists: the claim panel is shown, and its answer (a later
       // issue) sets isBossLevel.
-      SetActive(bossLevelClaimPanel, true);
+      SetActive(_views.banners.bossLevelClaimPanel, true);
     }
     return;
   }
-  isBossLevel = true;
+  _state.isBossLevel = true;
 }
 
 void GameManager::ScaleHoleProgression() {
   const float progression = Values().hole_progression;
-  holeSizeupThresholdMultiplier = progression;
-  playerHoleSizeUpThreshold *= progression;
-  for (int& requirement : upgradeRequirement)
+  _state.holeSizeupThresholdMultiplier = progression;
+  _state.playerHoleSizeUpThreshold *= progression;
+  for (int& requirement : _state.upgradeRequirement)
     requirement = static_cast<int>(progression * static_cast<float>(requirement));
 }
 
 void GameManager::SizeHole() {
-  if (!pc || !sizeUpgrade) return;
-  if (!isBonusLevel) {
-    pc->SetInitialScale(sizeUpgrade->GetValue());
+  if (!_managers.pc || !_managers.sizeUpgrade) return;
+  if (!_state.isBonusLevel) {
+    _managers.pc->SetInitialScale(_managers.sizeUpgrade->GetValue());
     return;
   }
   const int level = CurrentLevel();
   size_t k = 0;
-  if (level >= 4 && !bonusLevelHoleSizeLevels.empty())
+  if (level >= 4 && !_tuning.bonusLevelHoleSizeLevels.empty())
     k = static_cast<size_t>(
-        std::clamp(level / 4 - 1, 0, static_cast<int>(bonusLevelHoleSizeLevels.size()) - 1));
-  if (bonusLevelHoleSizeLevels.empty()) {
+        std::clamp(level / 4 - 1, 0, static_cast<int>(_tuning.bonusLevelHoleSizeLevels.size()) - 1));
+  if (_tuning.bonusLevelHoleSizeLevels.empty()) {
     engine::LogWarning(
         "GameManager: bonusLevelHoleSizeLevels is empty; the bonus hole keeps the size upgrade's value");
-    pc->SetInitialScale(sizeUpgrade->GetValue());
+    _managers.pc->SetInitialScale(_managers.sizeUpgrade->GetValue());
     return;
   }
-  pc->SetInitialScale(sizeUpgrade->GetLevelValue(bonusLevelHoleSizeLevels[k]));
+  _managers.pc->SetInitialScale(_managers.sizeUpgrade->GetLevelValue(_tuning.bonusLevelHoleSizeLevels[k]));
 }
 
 void GameManager::CountSessions(int& session) {
@@ -275,69 +383,70 @@ void GameManager::CountSessions(int& session) {
 void GameManager::SetupHomeScreen(int session) {
   bool holeShop = true;
   bool weaponShop = true;
-  SetActive(upgradePanel, !isBonusLevel);
-  SetActive(_tutorialCanvas, false);
-  SetActive(fortuneWheelButton, false);
-  SetActive(chestRewardButton, false);
+  SetActive(_views.home.upgradePanel, !_state.isBonusLevel);
+  SetActive(_views.home._tutorialCanvas, false);
+  SetActive(_views.home.fortuneWheelButton, false);
+  SetActive(_views.home.chestRewardButton, false);
 
-  if (isLevel0) {
-    SetActive(level0Ground, true);
-    SetActive(levelGround, false);
-    SetActive(coinCounter, false);
-    SetActive(gemCounter, false);
-    SetActive(zoomButton, false);
-    SetActive(upgradePanel, false);
-    SetActive(powerupPanel, false);
-    SetActive(powerupPopup, false);
+  if (_state.isLevel0) {
+    SetActive(_views.grounds.level0Ground, true);
+    SetActive(_views.grounds.levelGround, false);
+    SetActive(_views.hud.coinCounter, false);
+    SetActive(_views.hud.gemCounter, false);
+    SetActive(_views.hud.zoomButton, false);
+    SetActive(_views.home.upgradePanel, false);
+    SetActive(_views.home.powerupPanel, false);
+    SetActive(_views.home.powerupPopup, false);
     holeShop = weaponShop = false;
-    SetActive(_firstTutorialSetup, true);
-    SetActive(_firstTutorialCanvas, true);
-    SetActive(timerTransform, false);
+    SetActive(_views.home._firstTutorialSetup, true);
+    SetActive(_views.home._firstTutorialCanvas, true);
+    SetActive(_views.hud.timerTransform, false);
     engine::Analytics::DesignEvent("GameLaunched", 0);
   } else {
     const bool highestAboveOne = LevelManager::GetMaxUnlockedLevel() > 1;
     // Until the onboarding exists there is nothing to teach, so it counts as done.
     const bool onboardingDone = true;
     if (SaveManager::LoadInt("IsFirstLaunch", 1) == 1) {
-      SetActive(powerupPanel, false);
-      SetActive(powerupPopup, false);
+      SetActive(_views.home.powerupPanel, false);
+      SetActive(_views.home.powerupPopup, false);
       holeShop = weaponShop = false;
       SaveManager::SaveInt("IsFirstLaunch", 0);
     } else if (session != 2 && onboardingDone) {
       // Until the daily rewards and the powerups exist: their Init and offer are not set up here.
-      SetActive(fortuneWheelButton, true);
-      SetActive(upgradePanel, !isBonusLevel);
+      SetActive(_views.home.fortuneWheelButton, true);
+      SetActive(_views.home.upgradePanel, !_state.isBonusLevel);
       holeShop = SaveManager::LoadInt("UnlockPlays", 0) > 2;
       weaponShop = highestAboveOne;
-      SetActive(_tutorialCanvas, false);
+      SetActive(_views.home._tutorialCanvas, false);
     } else {
-      SetActive(upgradePanel, !isBonusLevel);
-      SetActive(powerupPanel, false);
-      SetActive(powerupPopup, false);
+      SetActive(_views.home.upgradePanel, !_state.isBonusLevel);
+      SetActive(_views.home.powerupPanel, false);
+      SetActive(_views.home.powerupPopup, false);
       holeShop = false;
       weaponShop = highestAboveOne;
-      SetActive(_tutorialCanvas, false);
+      SetActive(_views.home._tutorialCanvas, false);
     }
     // Until the onboarding exists: CheckForOnboarding follows here.
   }
-  SetActive(holeSkinShopButton, holeShop);
-  SetActive(weaponShopButton, weaponShop);
-  canShopShop = holeShop;
-  canShowWeaponShop = weaponShop;
+  SetActive(_views.home.holeSkinShopButton, holeShop);
+  SetActive(_views.home.weaponShopButton, weaponShop);
+  _state.canShopShop = holeShop;
+  _state.canShowWeaponShop = weaponShop;
 }
 
 void GameManager::SetupTimer() {
-  const float value = timerUpgrade ? timerUpgrade->GetValue() : time;
-  time = _totalTime = _tempTime = value;
-  if (isFuelBased) {
+  const float value = _managers.timerUpgrade ? _managers.timerUpgrade->GetValue() : _state.time;
+  _state.time = _state._totalTime = _state._tempTime = value;
+  if (_tuning.isFuelBased) {
     SetText(session::LevelTimerText(), FormatFuel(value));
-    SetText(fuelText, FormatFuel(value));
-    if (fuelSlider) {
-      fuelSlider->maxValue = timerUpgrade ? timerUpgrade->GetMaxValue() : value;
-      fuelSlider->SetValue(value);
+    SetText(_views.hud.fuelText, FormatFuel(value));
+    if (_views.hud.fuelSlider) {
+      _views.hud.fuelSlider->maxValue =
+          _managers.timerUpgrade ? _managers.timerUpgrade->GetMaxValue() : value;
+      _views.hud.fuelSlider->SetValue(value);
     }
-    for (engine::GameObject* image : timerImages) SetActive(image, false);
-    for (engine::GameObject* image : fuelImages) SetActive(image, true);
+    for (engine::GameObject* image : _views.hud.timerImages) SetActive(image, false);
+    for (engine::GameObject* image : _views.hud.fuelImages) SetActive(image, true);
   } else {
     SetText(session::LevelTimerText(), FormatTime(value));
   }
@@ -346,13 +455,13 @@ void GameManager::SetupTimer() {
 // ---- Play and the per-frame loop -----------------------------------------------------------
 
 void GameManager::Play() {
-  _fuelTime = _tempTime = time;
-  SetActive(gameStartBlocker, false);
-  engine::Analytics::DesignEvent("GamePlay_Started", totalGameplayInSeconds);
-  SetActive(gemPlusButton, false);
-  SetActive(homescreenGemRVButton, false);
-  SetActive(fortuneWheelButton, false);
-  SetActive(chestRewardButton, false);
+  _state._fuelTime = _state._tempTime = _state.time;
+  SetActive(_views.home.gameStartBlocker, false);
+  engine::Analytics::DesignEvent("GamePlay_Started", _state.totalGameplayInSeconds);
+  SetActive(_views.home.gemPlusButton, false);
+  SetActive(_views.home.homescreenGemRVButton, false);
+  SetActive(_views.home.fortuneWheelButton, false);
+  SetActive(_views.home.chestRewardButton, false);
   // Until the key chest exists: its canOpenPanel is cleared here.
 
   // A second Play (a button and a tap in one frame) must not run the counters twice as fast.
@@ -360,81 +469,83 @@ void GameManager::Play() {
   InvokeRepeating(
       "UpdateGameplayDuration", [this] { UpdateGameplayDuration(); }, 1, 1);
 
-  started = true;
-  SetActive(startPanel, false);
-  SetActive(upgradePanel, false);
-  SetActive(_tutorialCanvas, false);
-  SetActive(settingsButton, false);
-  SetActive(restartButton, !isLevel0);
-  SetActive(levelMenuButton, false);
-  SetActive(holeSkinShopButton, false);
-  SetActive(weaponShopButton, false);
-  for (engine::GameObject* object : objectsToDisable) SetActive(object, false);
-  for (engine::RawImage* image : rawImages)
+  _state.started = true;
+  SetActive(_views.home.startPanel, false);
+  SetActive(_views.home.upgradePanel, false);
+  SetActive(_views.home._tutorialCanvas, false);
+  SetActive(_views.home.settingsButton, false);
+  SetActive(_views.hud.restartButton, !_state.isLevel0);
+  SetActive(_views.home.levelMenuButton, false);
+  SetActive(_views.home.holeSkinShopButton, false);
+  SetActive(_views.home.weaponShopButton, false);
+  for (engine::GameObject* object : _views.home.objectsToDisable) SetActive(object, false);
+  for (engine::RawImage* image : _views.home.rawImages)
     if (image) image->texture = 0;
-  for (engine::RenderTexture* texture : renderTexs)
+  for (engine::RenderTexture* texture : _views.home.renderTexs)
     if (texture) texture->Release();
 
-  if (!Values().can_show_powerups) SetActive(powerupPanel, false);
-  SetActive(powerupPopup, false);
-  _arePowerupsActive = powerupPanel && powerupPanel->activeSelf();
+  if (!Values().can_show_powerups) SetActive(_views.home.powerupPanel, false);
+  SetActive(_views.home.powerupPopup, false);
+  _state._arePowerupsActive = _views.home.powerupPanel && _views.home.powerupPanel->activeSelf();
 
   // Until the onboarding exists: IncrementSessionsWithoutUpgrade is called here.
 
-  if (!timerWhenMoving && !isLevel0) {
+  if (!_state.timerWhenMoving && !_state.isLevel0) {
     StartEverySecondTimer();
-    StartTimerFillTween(1, time);
+    StartTimerFillTween(1, _state.time);
   }
   UpgradePower();
-  if (canEnableMagnet && pc) pc->EnableMagnet();
+  if (_state.canEnableMagnet && _managers.pc) _managers.pc->EnableMagnet();
 }
 
 void GameManager::Update() {
   using engine::Input;
   using engine::Key;
-  if (!canStartGameplay) return;
+  if (!_state.canStartGameplay) return;
   if (Input::GetKey(Key::R)) RestartGame();
 
-  if (!started) {
+  if (!_state.started) {
     if (Input::GetMouseButtonDown(0) && !IsPointerOnUI()) {
       engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Start,
                                           session::ProgressionName(CurrentLevel()));
-      started = true;
+      _state.started = true;
       Play();
     }
-    if (!started) return;
+    if (!_state.started) return;
   }
-  if (gameOver) return;
+  if (_state.gameOver) return;
 
-  if (time > _totalTime - 1) {
-    if (engine::Text* menuTimer = session::MenuTimerText(ui)) {
+  if (_state.time > _state._totalTime - 1) {
+    if (engine::Text* menuTimer = session::MenuTimerText(_managers.ui)) {
       if (engine::Transform* parent = menuTimer->transform().parent()) parent->gameObject().SetActive(true);
     }
   }
 
-  const bool steering = pc && pc->isInteracting;
-  if (isFuelBased && steering) {
-    if (!isLevel0) time -= engine::Time::deltaTime();
-    if (fuelSlider) fuelSlider->SetValue(time);
-    SetText(fuelText, FormatFuel(std::clamp(time, 0.0f, 9999.0f)));
+  const bool steering = _managers.pc && _managers.pc->isInteracting;
+  if (_tuning.isFuelBased && steering) {
+    if (!_state.isLevel0) _state.time -= engine::Time::deltaTime();
+    if (_views.hud.fuelSlider) _views.hud.fuelSlider->SetValue(_state.time);
+    SetText(_views.hud.fuelText, FormatFuel(std::clamp(_state.time, 0.0f, 9999.0f)));
   } else {
-    if (!timerWhenMoving || !steering) {
+    if (!_state.timerWhenMoving || !steering) {
       if (Input::GetKey(Key::Space)) {
         GameOver(true);
         StopEverySecondTimer();
       }
       return;
     }
-    if (!isLevel0) time -= engine::Time::deltaTime();
+    if (!_state.isLevel0) _state.time -= engine::Time::deltaTime();
     if (engine::Image* fill = session::LevelTimerFill()) {
-      engine::Tweens::Kill(*fill);
-      engine::DOFillAmount(*fill, Utils::ReMap(time, 0, _totalTime, 0, 1), 0.05f)
-          .SetEase(engine::Ease::Linear);
+      // Only the fill's own tween: the warning colour may be changing at the same time.
+      _fillAmountTween.Kill();
+      _fillAmountTween =
+          engine::DOFillAmount(*fill, Utils::ReMap(_state.time, 0, _state._totalTime, 0, 1), 0.05f)
+              .SetEase(engine::Ease::Linear);
     }
   }
 
-  if (_tempTime - time > 1 || time <= 0) {
-    _tempTime -= 1;
+  if (_state._tempTime - _state.time > 1 || _state.time <= 0) {
+    _state._tempTime -= 1;
     TimerTick(true);
   }
   if (Input::GetKey(Key::Space)) {
@@ -452,21 +563,21 @@ void GameManager::StartEverySecondTimer() {
 void GameManager::StopEverySecondTimer() { CancelInvoke("UpdateTimer"); }
 
 void GameManager::HideHomeScreen() {
-  SetActive(startPanel, false);
-  SetActive(upgradePanel, false);
-  SetActive(_tutorialCanvas, false);
-  SetActive(holeSkinShopButton, false);
-  SetActive(weaponShopButton, false);
-  SetActive(levelMenuButton, false);
-  SetActive(gemPlusButton, false);
-  SetActive(fortuneWheelButton, false);
-  if (!Values().can_show_powerups) SetActive(powerupPanel, false);
+  SetActive(_views.home.startPanel, false);
+  SetActive(_views.home.upgradePanel, false);
+  SetActive(_views.home._tutorialCanvas, false);
+  SetActive(_views.home.holeSkinShopButton, false);
+  SetActive(_views.home.weaponShopButton, false);
+  SetActive(_views.home.levelMenuButton, false);
+  SetActive(_views.home.gemPlusButton, false);
+  SetActive(_views.home.fortuneWheelButton, false);
+  if (!Values().can_show_powerups) SetActive(_views.home.powerupPanel, false);
 }
 
 void GameManager::ShowTimerTexts(float value) {
-  if (isFuelBased) {
+  if (_tuning.isFuelBased) {
     SetText(session::LevelTimerText(), FormatFuel(value));
-    SetText(fuelText, FormatFuel(value));
+    SetText(_views.hud.fuelText, FormatFuel(value));
   } else {
     SetText(session::LevelTimerText(), FormatTime(value));
   }
@@ -476,42 +587,42 @@ void GameManager::UpdateTimer() { TimerTick(false); }
 
 void GameManager::TimerTick(bool fromFrame) {
   HideHomeScreen();
-  ShowTimerTexts(isFuelBased || !timerWhenMoving ? time : _tempTime);
+  ShowTimerTexts(_tuning.isFuelBased || !_state.timerWhenMoving ? _state.time : _state._tempTime);
 
   // Warnings: yellow below 60 % of the time, red and pulsing in the last 30 % (10 s at most).
-  const float warn = std::min(0.3f * _totalTime, 10.0f);
-  if (time > warn && isTimerBeeping) {
-    isTimerBeeping = false;
-    if (timerTransform) {
-      engine::DOKill(*timerTransform);
-      engine::DOScale(*timerTransform, 1.0f, 0.1f);
+  const float warn = std::min(0.3f * _state._totalTime, 10.0f);
+  if (_state.time > warn && _state.isTimerBeeping) {
+    _state.isTimerBeeping = false;
+    if (_views.hud.timerTransform) {
+      engine::DOKill(*_views.hud.timerTransform);
+      engine::DOScale(*_views.hud.timerTransform, 1.0f, 0.1f);
     }
     SetTimerFillColor(kTimerYellow, 0.1f);
   }
-  if (time > 0.6f * _totalTime && hasColorChanged) {
-    hasColorChanged = false;
+  if (_state.time > 0.6f * _state._totalTime && _state.hasColorChanged) {
+    _state.hasColorChanged = false;
     SetTimerFillColor(kTimerGreen, 0.1f);
   }
-  if (time <= warn && !isTimerBeeping) {
-    isTimerBeeping = true;
-    if (timerTransform)
-      engine::DOScale(*timerTransform, 1.08f, 0.1f)
+  if (_state.time <= warn && !_state.isTimerBeeping) {
+    _state.isTimerBeeping = true;
+    if (_views.hud.timerTransform)
+      engine::DOScale(*_views.hud.timerTransform, 1.08f, 0.1f)
           .SetEase(engine::Ease::Linear)
           .SetLoops(-1, engine::LoopType::Yoyo);
     SetTimerFillColor(kTimerRed, 0.5f);
   }
-  if (time <= 0.6f * _totalTime && !hasColorChanged) {
-    hasColorChanged = true;
+  if (_state.time <= 0.6f * _state._totalTime && !_state.hasColorChanged) {
+    _state.hasColorChanged = true;
     SetTimerFillColor(kTimerYellow, 0.5f);
   }
 
-  if (time <= 0) {
-    wasMagnetActive = pc && pc->isMagnetActive;
-    if (pc) pc->DisableMagnet();
-    SetActive(powerupPanel, false);
-    if (isFuelBased) {
+  if (_state.time <= 0) {
+    _state.wasMagnetActive = _managers.pc && _managers.pc->isMagnetActive;
+    if (_managers.pc) _managers.pc->DisableMagnet();
+    SetActive(_views.home.powerupPanel, false);
+    if (_tuning.isFuelBased) {
       SetText(session::LevelTimerText(), "0.0");
-      SetText(fuelText, "0.0");
+      SetText(_views.hud.fuelText, "0.0");
     } else {
       SetText(session::LevelTimerText(), FormatTime(0));
     }
@@ -522,7 +633,7 @@ void GameManager::TimerTick(bool fromFrame) {
   // Only the every-second tick counts a second down. A tick that steering triggered in fuel
   // mode is a display refresh: taking a unit there too would trigger the next tick at once and
   // empty the gauge within a few frames.
-  if (!timerWhenMoving && !fromFrame) time -= 1;
+  if (!_state.timerWhenMoving && !fromFrame) _state.time -= 1;
 }
 
 void GameManager::SetTimerFillColor(const engine::Color& color, float duration) {
@@ -559,9 +670,10 @@ std::string GameManager::FormatTime(float seconds) {
 std::string GameManager::FormatFuel(float value) { return fmt::format("{:.1f}", value); }
 
 void GameManager::CheckForLevelComplete() {
-  if (!levelManager) return;
-  const bool anyLeft = std::any_of(levelManager->weapons.begin(), levelManager->weapons.end(),
-                                   [](const auto& weapon) { return static_cast<bool>(weapon); });
+  if (!_managers.levelManager) return;
+  const bool anyLeft =
+      std::any_of(_managers.levelManager->weapons.begin(), _managers.levelManager->weapons.end(),
+                  [](const auto& weapon) { return static_cast<bool>(weapon); });
   if (anyLeft) return;
   GameOver(false);
   StopEverySecondTimer();
@@ -583,15 +695,15 @@ bool GameManager::IsPointerOnUI() {
 
 void GameManager::DetermineAvailableWeapons() {
   std::array<bool, kWeaponTypeCount> present{};
-  if (levelManager) {
-    for (const auto& ref : levelManager->totalWeapons) {
+  if (_managers.levelManager) {
+    for (const auto& ref : _managers.levelManager->totalWeapons) {
       const Weapon* weapon = ref.Get();
       if (weapon && IsValidWeaponIndex(weapon->level - 1))
         present[static_cast<size_t>(weapon->level - 1)] = true;
     }
   }
-  for (size_t i = 0; i < weaponButtons.size(); ++i)
-    SetActive(weaponButtons[i], i < present.size() && present[i]);
+  for (size_t i = 0; i < _views.hud.weaponButtons.size(); ++i)
+    SetActive(_views.hud.weaponButtons[i], i < present.size() && present[i]);
 }
 
 void GameManager::WeaponsOfEachType(int weaponLevel) {
@@ -600,19 +712,20 @@ void GameManager::WeaponsOfEachType(int weaponLevel) {
                        weaponLevel, kWeaponTypeCount);
     return;
   }
-  weaponsCount[static_cast<size_t>(weaponLevel - 1)] += 1;
-  const size_t labels = std::min(weaponCount.size(), weaponsCount.size());
-  for (size_t i = 0; i < labels; ++i) SetText(weaponCount[i], fmt::format("{}", weaponsCount[i]));
+  _state.weaponsCount[static_cast<size_t>(weaponLevel - 1)] += 1;
+  const size_t labels = std::min(_views.hud.weaponCount.size(), _state.weaponsCount.size());
+  for (size_t i = 0; i < labels; ++i)
+    SetText(_views.hud.weaponCount[i], fmt::format("{}", _state.weaponsCount[i]));
 }
 
 void GameManager::EnableWeaponsButtons() {
-  SetActive(weaponsPanel, true);
+  SetActive(_views.hud.weaponsPanel, true);
   // Until the weapon skin shop exists: the icons keep their scene sprites (LoadSets(false) and the
   // pick of each kind's active skin set come with it).
-  const size_t count = std::min(weaponButtons.size(), weaponsCount.size());
+  const size_t count = std::min(_views.hud.weaponButtons.size(), _state.weaponsCount.size());
   for (size_t i = 0; i < count; ++i) {
-    engine::Button* button = weaponButtons[i];
-    if (!button || weaponsCount[i] == 0) continue;
+    engine::Button* button = _views.hud.weaponButtons[i];
+    if (!button || _state.weaponsCount[i] == 0) continue;
     button->interactable = true;
     // The fifth child is the lock cover.
     if (engine::Transform* cover = button->transform().GetChild(4)) cover->gameObject().SetActive(false);
@@ -620,14 +733,14 @@ void GameManager::EnableWeaponsButtons() {
 }
 
 const std::string* GameManager::FetchWeaponByType(WeaponType type) const {
-  for (const WeaponData& entry : weaponData)
+  for (const WeaponData& entry : _tuning.weaponData)
     if (entry.type == type) return &entry.weaponPrefab;
   return nullptr;
 }
 
 void GameManager::UpdateSkin(int weaponLevel, int skinIndex) {
-  if (!levelManager) return;
-  for (const auto& ref : levelManager->totalWeapons)
+  if (!_managers.levelManager) return;
+  for (const auto& ref : _managers.levelManager->totalWeapons)
     if (Weapon* weapon = ref.Get(); weapon && weapon->level == weaponLevel) weapon->AssignSkin(skinIndex);
 }
 
@@ -672,9 +785,9 @@ void GameManager::TrackResourceEvent(engine::ResourceFlow flowType, const std::s
 }
 
 void GameManager::updateUpgradeVisuals() {
-  if (timerUpgrade) timerUpgrade->UpdateVisuals();
-  if (sizeUpgrade) sizeUpgrade->UpdateVisuals();
-  if (powerUpgrade) powerUpgrade->UpdateVisuals();
+  if (_managers.timerUpgrade) _managers.timerUpgrade->UpdateVisuals();
+  if (_managers.sizeUpgrade) _managers.sizeUpgrade->UpdateVisuals();
+  if (_managers.powerUpgrade) _managers.powerUpgrade->UpdateVisuals();
 }
 
 // ---- Smaller services ----------------------------------------------------------------------
@@ -689,57 +802,61 @@ void GameManager::CameraTransitionLocal(engine::Transform* target, float duratio
 }
 
 void GameManager::FirstTutorialOkayClicked() {
-  if (_firstTutorialCanvas) {
-    engine::GameObject* canvas = &_firstTutorialCanvas->gameObject();
-    engine::GameObject* setup = _firstTutorialSetup;
-    engine::DOFade(*_firstTutorialCanvas, 0, 0.2f).SetEase(engine::Ease::Linear).OnComplete([canvas, setup] {
-      canvas->SetActive(false);
-      SetActive(setup, false);
-    });
+  if (_views.home._firstTutorialCanvas) {
+    engine::GameObject* canvas = &_views.home._firstTutorialCanvas->gameObject();
+    engine::GameObject* setup = _views.home._firstTutorialSetup;
+    engine::DOFade(*_views.home._firstTutorialCanvas, 0, 0.2f)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([canvas, setup] {
+          canvas->SetActive(false);
+          SetActive(setup, false);
+        });
   } else {
-    SetActive(_firstTutorialSetup, false);
+    SetActive(_views.home._firstTutorialSetup, false);
   }
-  SetActive(_tutorialCanvas, true);
+  SetActive(_views.home._tutorialCanvas, true);
 }
 
 void GameManager::AddTestMoney(int value) {
-  if (coinManager) coinManager->UpdateCurrency(value, true, false, false);
+  if (_managers.coinManager) _managers.coinManager->UpdateCurrency(value, true, false, false);
 }
 
 void GameManager::UpgradePower() {
-  if (pc && powerUpgrade) pc->powerPercentModifier = powerUpgrade->GetValue();
+  if (_managers.pc && _managers.powerUpgrade)
+    _managers.pc->powerPercentModifier = _managers.powerUpgrade->GetValue();
 }
 
 void GameManager::UpgradeTimer() {
-  if (!timerUpgrade) return;
-  const float added = timerUpgrade->GetValue() - timerUpgrade->GetLevelValue(timerUpgrade->GetLevel() - 2);
-  time = _tempTime = _totalTime = _totalTime + added;
-  ShowTimerTexts(time);
-  if (isFuelBased && fuelSlider) fuelSlider->SetValue(time);
-  if (timerTransform) {
-    engine::Transform& timer = *timerTransform;
+  if (!_managers.timerUpgrade) return;
+  const float added = _managers.timerUpgrade->GetValue() -
+                      _managers.timerUpgrade->GetLevelValue(_managers.timerUpgrade->GetLevel() - 2);
+  _state.time = _state._tempTime = _state._totalTime = _state._totalTime + added;
+  ShowTimerTexts(_state.time);
+  if (_tuning.isFuelBased && _views.hud.fuelSlider) _views.hud.fuelSlider->SetValue(_state.time);
+  if (_views.hud.timerTransform) {
+    engine::Transform& timer = *_views.hud.timerTransform;
     engine::Sequence& pulse = engine::Tweens::Sequence();
     pulse.Append(engine::DOScale(timer, 1.1f, 0.1f).SetEase(engine::Ease::Linear));
     pulse.Append(engine::DOScale(timer, 1.0f, 0.1f).SetEase(engine::Ease::Linear));
   }
-  if (timerUpgradeText) {
+  if (_views.hud.timerUpgradeText) {
     // A copy of the label floats up and fades, so quick purchases each show their own gain.
     engine::GameObject& copy =
-        engine::CreateUIObject("TimerUpgradeText", timerUpgradeText->transform().parent());
+        engine::CreateUIObject("TimerUpgradeText", _views.hud.timerUpgradeText->transform().parent());
     auto* rect = copy.rectTransform();
-    const engine::RectTransform& from = timerUpgradeText->rectTransform();
+    const engine::RectTransform& from = _views.hud.timerUpgradeText->rectTransform();
     rect->SetAnchors(from.anchorMin(), from.anchorMax());
     rect->SetPivot(from.pivot());
     rect->SetSizeDelta(from.sizeDelta());
     rect->SetAnchoredPosition(from.anchoredPosition());
     auto& text = copy.AddComponent<engine::Text>();
-    text.fontSize = timerUpgradeText->fontSize;
-    text.color = timerUpgradeText->color;
-    text.alignment = timerUpgradeText->alignment;
-    text.outlineWidth = timerUpgradeText->outlineWidth;
-    text.outlineColor = timerUpgradeText->outlineColor;
+    text.fontSize = _views.hud.timerUpgradeText->fontSize;
+    text.color = _views.hud.timerUpgradeText->color;
+    text.alignment = _views.hud.timerUpgradeText->alignment;
+    text.outlineWidth = _views.hud.timerUpgradeText->outlineWidth;
+    text.outlineColor = _views.hud.timerUpgradeText->outlineColor;
     text.raycastTarget = false;
-    text.SetText(fmt::format("+{}{}", static_cast<int>(added), isFuelBased ? "" : "s"));
+    text.SetText(fmt::format("+{}{}", static_cast<int>(added), _tuning.isFuelBased ? "" : "s"));
     engine::DOAnchorPosY(*rect, from.anchoredPosition().y + 90, 0.8f).SetEase(engine::Ease::OutQuad);
     engine::DOFade(text, 0, 0.8f).SetEase(engine::Ease::InQuad);
     engine::Destroy(copy, 0.8f);
@@ -747,17 +864,17 @@ void GameManager::UpgradeTimer() {
 }
 
 void GameManager::UpdateTimerPerk(float perkValue) {
-  if (!pc) return;
+  if (!_managers.pc) return;
   // A new skin replaces the old perk instead of stacking on it.
-  if (pc->timerPerk > 0) time -= pc->timerPerk;
-  pc->timerPerk = perkValue;
-  time += perkValue;
-  _tempTime = _totalTime = time;
-  ShowTimerTexts(time);
-  if (isFuelBased) {
-    if (fuelSlider) fuelSlider->SetValue(time);
-    if (fuelFillBar) {
-      engine::Transform& bar = fuelFillBar->transform();
+  if (_managers.pc->timerPerk > 0) _state.time -= _managers.pc->timerPerk;
+  _managers.pc->timerPerk = perkValue;
+  _state.time += perkValue;
+  _state._tempTime = _state._totalTime = _state.time;
+  ShowTimerTexts(_state.time);
+  if (_tuning.isFuelBased) {
+    if (_views.hud.fuelSlider) _views.hud.fuelSlider->SetValue(_state.time);
+    if (_views.hud.fuelFillBar) {
+      engine::Transform& bar = _views.hud.fuelFillBar->transform();
       engine::Sequence& pulse = engine::Tweens::Sequence();
       pulse.Append(engine::DOScale(bar, 1.1f, 0.1f).SetEase(engine::Ease::Linear));
       pulse.Append(engine::DOScale(bar, 1.0f, 0.1f).SetDelay(0.1f).SetEase(engine::Ease::Linear));
@@ -766,34 +883,38 @@ void GameManager::UpdateTimerPerk(float perkValue) {
 }
 
 void GameManager::UpdateSpeedPerk(float perkValue) {
-  if (!pc) return;
-  if (pc->speedPerk > 0) pc->speed -= pc->speedPerk;
-  pc->speedPerk = perkValue;
-  pc->speed += perkValue;
+  if (!_managers.pc) return;
+  if (_managers.pc->speedPerk > 0) _managers.pc->speed -= _managers.pc->speedPerk;
+  _managers.pc->speedPerk = perkValue;
+  _managers.pc->speed += perkValue;
 }
 
 void GameManager::ShowConfetti() {
-  if (!confettiFx) return;
+  engine::ParticleSystem* confetti = _views.banners.confettiFx;
+  if (!confetti) return;
   // Bonus levels float their confetti down slowly.
-  if (isBonusLevel) confettiFx->gravityModifier = 0.025f;
-  confettiFx->gameObject().SetActive(true);
+  if (_state.isBonusLevel) confetti->gravityModifier = 0.025f;
+  confetti->gameObject().SetActive(true);
+  confetti->Play();  // a second show bursts again
 }
 
 // ---- Shared queries ------------------------------------------------------------------------
 
 int GameManager::CurrentLevel() const {
-  return levelManager ? levelManager->level : LevelManager::GetMaxUnlockedLevel();
+  return _managers.levelManager ? _managers.levelManager->level : LevelManager::GetMaxUnlockedLevel();
 }
 
 int GameManager::LevelAttempts() const { return SaveManager::LoadInt(KEY_LEVELATTEMPTS, 1); }
 
-float GameManager::TotalPower() const { return pc ? pc->totalPower : 0.0f; }
+float GameManager::TotalPower() const { return _managers.pc ? _managers.pc->TotalPower() : 0.0f; }
 
-bool GameManager::IsCustomLevel() const { return levelManager && levelManager->isCustomLevel; }
+bool GameManager::IsCustomLevel() const {
+  return _managers.levelManager && _managers.levelManager->isCustomLevel;
+}
 
 int GameManager::PercentOfRequiredPower() const {
-  if (powerRequiredForThisLevel <= 0) return 0;
-  return static_cast<int>(100.0f * TotalPower() / static_cast<float>(powerRequiredForThisLevel));
+  if (_state.powerRequiredForThisLevel <= 0) return 0;
+  return static_cast<int>(100.0f * TotalPower() / static_cast<float>(_state.powerRequiredForThisLevel));
 }
 
 }  // namespace pitmaw

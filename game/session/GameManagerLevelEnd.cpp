@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Analytics.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -56,68 +57,71 @@ double RoundHalfEven(double value) {
 // ---- End of the hole phase -----------------------------------------------------------------
 
 void GameManager::GameOver(bool timeup) {
-  if (gameOver) return;
+  if (_state.gameOver) return;
   CancelInvoke("UpdateGameplayDuration");
-  gameOver = true;
-  hasPlayerRevived = false;
-  SetActive(floatingJoystick, false);
-  SetActive(restartButton, false);
-  SetActive(zoomButton, false);
+  _state.gameOver = true;
+  _state.hasPlayerRevived = false;
+  SetActive(_managers.floatingJoystick, false);
+  SetActive(_views.hud.restartButton, false);
+  SetActive(_views.hud.zoomButton, false);
   _finishRoutine = StartRoutine(FinishSequence(timeup));
+  OnPhaseEnded.Invoke(timeup);
 }
 
 void GameManager::LevelComplete() {
-  if (pc) pc->DisableMagnet();
-  SetActive(powerupPanel, false);
+  if (_managers.pc) _managers.pc->DisableMagnet();
+  SetActive(_views.home.powerupPanel, false);
   StopEverySecondTimer();
   GameOver(false);
 }
 
 engine::Routine GameManager::FinishSequence(bool timeup) {
-  isGameplayDone = true;
-  if (pc) pc->DisableMagnet();
-  SetActive(powerupPanel, false);
+  _state.isGameplayDone = true;
+  if (_managers.pc) _managers.pc->DisableMagnet();
+  SetActive(_views.home.powerupPanel, false);
 
-  const bool shortOfPower = TotalPower() < static_cast<float>(powerRequiredForThisLevel);
-  if (timeUpText) {
-    timeUpText->gameObject().SetActive(true);
+  const bool shortOfPower = TotalPower() < static_cast<float>(_state.powerRequiredForThisLevel);
+  if (_views.banners.timeUpText) {
+    _views.banners.timeUpText->gameObject().SetActive(true);
     if (!timeup || !shortOfPower)
-      timeUpText->SetText("Well Done!");
-    else if (isFuelBased)
-      timeUpText->SetText("Out of fuel!");
-    engine::DOAnchorPosX(timeUpText->rectTransform(), 0, 0.4f).SetEase(engine::Ease::OutQuad);
+      _views.banners.timeUpText->SetText("Well Done!");
+    else if (_tuning.isFuelBased)
+      _views.banners.timeUpText->SetText("Out of fuel!");
+    engine::DOAnchorPosX(_views.banners.timeUpText->rectTransform(), 0, 0.4f).SetEase(engine::Ease::OutQuad);
   }
-  if (timerTransform) {
-    engine::DOKill(*timerTransform);
-    engine::GameObject* timer = &timerTransform->gameObject();
-    engine::DOScale(*timerTransform, 0.0f, 0.5f).SetEase(engine::Ease::InBack).OnComplete([timer] {
+  if (_views.hud.timerTransform) {
+    engine::DOKill(*_views.hud.timerTransform);
+    engine::GameObject* timer = &_views.hud.timerTransform->gameObject();
+    engine::DOScale(*_views.hud.timerTransform, 0.0f, 0.5f).SetEase(engine::Ease::InBack).OnComplete([timer] {
       timer->SetActive(false);
     });
   }
 
   co_await engine::Seconds(1);
-  canCollectWeapons = false;  // what is still falling in no longer counts
+  _state.canCollectWeapons = false;  // what is still falling in no longer counts
 
   const ABTestValues& ab = Values();
-  if (ab.can_show_revive && !isBonusLevel && timeup && !isReviveGranted &&
-      TotalPower() < static_cast<float>(powerRequiredForThisLevel)) {
-    isReviveActive = true;
+  if (ab.can_show_revive && !_state.isBonusLevel && timeup && !_state.isReviveGranted &&
+      TotalPower() < static_cast<float>(_state.powerRequiredForThisLevel)) {
+    _state.isReviveActive = true;
     reviveRoutine = StartRoutine(ReviveOffer());
-    co_await engine::Until([this] { return !isReviveActive; });
+    co_await engine::Until([this] { return !_state.isReviveActive; });
   }
-  if (hasPlayerRevived) co_return;
+  if (_state.hasPlayerRevived) co_return;
 
-  const bool failed = TotalPower() < static_cast<float>(powerRequiredForThisLevel);
+  const bool failed = TotalPower() < static_cast<float>(_state.powerRequiredForThisLevel);
   SaveManager::SaveInt(KEY_COMBO_ATTEMPTS, failed ? SaveManager::LoadInt(KEY_COMBO_ATTEMPTS, 0) + 1 : 0);
 
-  SetActive(fightGround, true);
-  SetActive(levelGround, false);
-  if (timeUpText) engine::DOAnchorPosX(timeUpText->rectTransform(), 3000, 0.4f).SetEase(engine::Ease::InQuad);
-  if (cam) cam->SetEnabled(false);
+  SetActive(_views.grounds.fightGround, true);
+  SetActive(_views.grounds.levelGround, false);
+  if (_views.banners.timeUpText)
+    engine::DOAnchorPosX(_views.banners.timeUpText->rectTransform(), 3000, 0.4f)
+        .SetEase(engine::Ease::InQuad);
+  if (_managers.cam) _managers.cam->SetEnabled(false);
   CalculateMoneyEarned();
-  // Until the trial skins exist: the level's trial pick-up is hidden here.
+  if (engine::GameObject* pickup = _trialPickup.Get()) pickup->SetActive(false);
 
-  if (isBonusLevel) {
+  if (_state.isBonusLevel) {
     co_await engine::Seconds(0.3f);
     LoadBonusRewardScreen();
     co_return;
@@ -125,16 +129,16 @@ engine::Routine GameManager::FinishSequence(bool timeup) {
   // Until the run and the boss battle exist: their outcome goes straight to the end screen. The
   // level is won exactly when the collected power, truncated to an integer, reaches the
   // requirement (9.99 of 10 is a loss).
-  const bool won = static_cast<int>(TotalPower()) >= powerRequiredForThisLevel;
+  const bool won = static_cast<int>(TotalPower()) >= _state.powerRequiredForThisLevel;
   ShowEndScreen(won, 0.5f, 1);
 }
 
 void GameManager::CalculateMoneyEarned() {
-  if (!pc || !coinManager) return;
-  for (const Weapon* weapon : pc->collectedWeapons) {
+  if (!_managers.pc || !_managers.coinManager) return;
+  for (const Weapon* weapon : _managers.pc->collectedWeapons) {
     if (!weapon) continue;
-    coinManager->UpdateCurrency(isBonusLevel ? weapon->bonusScore : weapon->collectibleCoinsValue, false,
-                                true, false);
+    _managers.coinManager->UpdateCurrency(
+        _state.isBonusLevel ? weapon->bonusScore : weapon->collectibleCoinsValue, false, true, false);
   }
 }
 
@@ -142,39 +146,42 @@ void GameManager::CalculateMoneyEarned() {
 
 engine::Routine GameManager::ReviveOffer() {
   const ABTestValues& ab = Values();
-  reviveValue = static_cast<float>(ab.revive_duration);
-  SetText(reviveValueText, fmt::format("+{}{}", ab.revive_duration, isFuelBased ? "<sprite=0>" : "s"));
+  _state.reviveValue = static_cast<float>(ab.revive_duration);
+  SetText(_views.revive.reviveValueText,
+          fmt::format("+{}{}", ab.revive_duration, _tuning.isFuelBased ? "<sprite=0>" : "s"));
   advert::SendRewardedSuggestion("Revive");
 
   if (ab.powerups_gem_based) {
-    SetText(reviveGemsText, fmt::format("<size=85>{}</size> <sprite=0>", ab.powerups_gems_cost));
-    SetActive(reviveButtonGems, true);
-    if (reviveButtonGems)
-      reviveButtonGems->interactable =
-          diamondManager && diamondManager->_currencyOwned >= ab.powerups_gems_cost;
+    SetText(_views.revive.reviveGemsText,
+            fmt::format("<size=85>{}</size> <sprite=0>", ab.powerups_gems_cost));
+    SetActive(_views.revive.reviveButtonGems, true);
+    if (_views.revive.reviveButtonGems)
+      _views.revive.reviveButtonGems->interactable =
+          _managers.diamondManager && _managers.diamondManager->_currencyOwned >= ab.powerups_gems_cost;
   }
 
-  SetActive(reviveBlocker, true);
-  if (revivePanel) {
-    revivePanel->gameObject().SetActive(true);
-    revivePanel->alpha = 1;
-    revivePanel->transform().SetLocalScale(0);
-    engine::DOScale(revivePanel->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+  SetActive(_views.revive.reviveBlocker, true);
+  if (_views.revive.revivePanel) {
+    _views.revive.revivePanel->gameObject().SetActive(true);
+    _views.revive.revivePanel->alpha = 1;
+    _views.revive.revivePanel->transform().SetLocalScale(0);
+    engine::DOScale(_views.revive.revivePanel->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
   }
   co_await engine::Seconds(0.5f);
 
-  SetActive(reviveBlocker, false);
-  if (reviveFillBar) {
-    reviveFillBar->SetFillAmount(1);
-    engine::DOFillAmount(*reviveFillBar, 0, reviveTimer).SetEase(engine::Ease::Linear);
+  SetActive(_views.revive.reviveBlocker, false);
+  if (_views.revive.reviveFillBar) {
+    _views.revive.reviveFillBar->SetFillAmount(1);
+    engine::DOFillAmount(*_views.revive.reviveFillBar, 0, _tuning.reviveTimer).SetEase(engine::Ease::Linear);
   }
-  SetActive(reviveButton, true);
-  co_await engine::Seconds(reviveTimer);
+  SetActive(_views.revive.reviveButton, true);
+  co_await engine::Seconds(_tuning.reviveTimer);
 
-  SetActive(reviveBlocker, true);
-  if (revivePanel) engine::DOScale(revivePanel->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
+  SetActive(_views.revive.reviveBlocker, true);
+  if (_views.revive.revivePanel)
+    engine::DOScale(_views.revive.revivePanel->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
   co_await engine::Seconds(0.3f);
-  isReviveActive = false;
+  _state.isReviveActive = false;
 }
 
 void GameManager::ReviveClicked() {
@@ -184,80 +191,82 @@ void GameManager::ReviveClicked() {
 void GameManager::ReviveRVCallback() {
   // A video that pays out after the offer closed (or a second one) buys nothing: the attempt
   // has moved on, and there is one revive per attempt.
-  if (!isReviveActive || isReviveGranted) return;
-  isReviveGranted = hasPlayerRevived = true;
+  if (!_state.isReviveActive || _state.isReviveGranted) return;
+  _state.isReviveGranted = _state.hasPlayerRevived = true;
   StartRoutine(Revive());
 }
 
 void GameManager::ReviveGemsClicked() {
-  if (!isReviveActive || isReviveGranted) return;
+  if (!_state.isReviveActive || _state.isReviveGranted) return;
   const int64_t cost = Values().powerups_gems_cost;
-  if (!diamondManager || diamondManager->_currencyOwned < cost) return;
-  diamondManager->UpdateCurrency(-cost, true, false, false);
-  isReviveGranted = hasPlayerRevived = true;
+  if (!_managers.diamondManager || _managers.diamondManager->_currencyOwned < cost) return;
+  _managers.diamondManager->UpdateCurrency(-cost, true, false, false);
+  _state.isReviveGranted = _state.hasPlayerRevived = true;
   StartRoutine(Revive());
 }
 
 void GameManager::ReviveNoThanksClicked() {
-  isReviveActive = false;
-  SetActive(reviveBlocker, true);
-  if (reviveFillBar) engine::Tweens::Kill(*reviveFillBar);
-  if (revivePanel) engine::DOScale(revivePanel->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
+  _state.isReviveActive = false;
+  SetActive(_views.revive.reviveBlocker, true);
+  if (_views.revive.reviveFillBar) engine::Tweens::Kill(*_views.revive.reviveFillBar);
+  if (_views.revive.revivePanel)
+    engine::DOScale(_views.revive.revivePanel->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
 }
 
 engine::Routine GameManager::Revive() {
   engine::Analytics::DesignEvent(
       fmt::format("Booster:Revive_Level:{}_Attempt:{}", CurrentLevel(), LevelAttempts()), 0);
-  percentBeforeRevive = PercentOfRequiredPower();
+  _state.percentBeforeRevive = PercentOfRequiredPower();
 
   StopRoutine(reviveRoutine);
   // The finish sequence that offered this revive ends here; the next GameOver starts a new one.
   StopRoutine(_finishRoutine);
-  isReviveActive = false;
-  SetActive(reviveBlocker, true);
-  if (reviveFillBar) engine::Tweens::Kill(*reviveFillBar);
-  SetActive(reviveButton, false);
-  SetActive(reviveButtonGems, false);
-  if (revivePanel) engine::DOScale(revivePanel->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
-  if (timeUpText) {
-    engine::DOKill(timeUpText->rectTransform());
-    timeUpText->gameObject().SetActive(false);
-    timeUpText->rectTransform().SetAnchoredPosition(
-        {-2000, timeUpText->rectTransform().anchoredPosition().y});
+  _state.isReviveActive = false;
+  SetActive(_views.revive.reviveBlocker, true);
+  if (_views.revive.reviveFillBar) engine::Tweens::Kill(*_views.revive.reviveFillBar);
+  SetActive(_views.revive.reviveButton, false);
+  SetActive(_views.revive.reviveButtonGems, false);
+  if (_views.revive.revivePanel)
+    engine::DOScale(_views.revive.revivePanel->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
+  if (_views.banners.timeUpText) {
+    engine::DOKill(_views.banners.timeUpText->rectTransform());
+    _views.banners.timeUpText->gameObject().SetActive(false);
+    _views.banners.timeUpText->rectTransform().SetAnchoredPosition(
+        {-2000, _views.banners.timeUpText->rectTransform().anchoredPosition().y});
   }
   co_await engine::Seconds(0.3f);
 
-  time = _totalTime = _tempTime = reviveValue;
-  if (wasMagnetActive && pc) pc->EnableMagnet();
+  _state.time = _state._totalTime = _state._tempTime = _state.reviveValue;
+  if (_state.wasMagnetActive && _managers.pc) _managers.pc->EnableMagnet();
 
-  if (isFuelBased) {
-    SetText(fuelText, FormatFuel(time));
-    if (fuelSlider) fuelSlider->SetValue(time);
+  if (_tuning.isFuelBased) {
+    SetText(_views.hud.fuelText, FormatFuel(_state.time));
+    if (_views.hud.fuelSlider) _views.hud.fuelSlider->SetValue(_state.time);
   } else {
     StartEverySecondTimer();
   }
 
-  isTimerBeeping = false;
-  if (timerTransform) {
-    timerTransform->gameObject().SetActive(true);
-    engine::DOKill(*timerTransform);
-    engine::DOScale(*timerTransform, 1.0f, 0.5f).SetEase(engine::Ease::OutBack);
+  _state.isTimerBeeping = false;
+  if (_views.hud.timerTransform) {
+    _views.hud.timerTransform->gameObject().SetActive(true);
+    engine::DOKill(*_views.hud.timerTransform);
+    engine::DOScale(*_views.hud.timerTransform, 1.0f, 0.5f).SetEase(engine::Ease::OutBack);
   }
   _fillColorTween.Kill();
   if (engine::Image* fill = session::LevelTimerFill()) fill->color = {0, 1, 0, 1};
   SetTimerFill(1);
-  if (!timerWhenMoving) StartTimerFillTween(1, time);
+  if (!_state.timerWhenMoving) StartTimerFillTween(1, _state.time);
 
-  gameOver = false;
-  canCollectWeapons = true;
-  if (floatingJoystick) {
-    floatingJoystick->gameObject().SetActive(true);
+  _state.gameOver = false;
+  _state.canCollectWeapons = true;
+  if (_managers.floatingJoystick) {
+    _managers.floatingJoystick->gameObject().SetActive(true);
     engine::PointerEventData release;  // a pointer-up starts the stick centred, whatever the finger did
-    floatingJoystick->OnPointerUp(release);
+    _managers.floatingJoystick->OnPointerUp(release);
   }
-  SetActive(restartButton, true);
-  SetActive(zoomButton, true);
-  if (_arePowerupsActive) SetActive(powerupPanel, true);
+  SetActive(_views.hud.restartButton, true);
+  SetActive(_views.hud.zoomButton, true);
+  if (_state._arePowerupsActive) SetActive(_views.home.powerupPanel, true);
   CancelInvoke("UpdateGameplayDuration");
   InvokeRepeating(
       "UpdateGameplayDuration", [this] { UpdateGameplayDuration(); }, 1, 1);
@@ -272,75 +281,75 @@ void GameManager::LoadBonusRewardScreen() {
     engine::Analytics::DesignEvent(fmt::format("Levels:Attempts:{}", level), 1);
     engine::Analytics::DesignEvent(fmt::format("Rank:{}:True:Bonus", level), 0);
   }
-  SetActive(bonusLevelText, false);
-  if (levelManager) levelManager->MarkBonusLevelComplete();
-  const int64_t coins = coinManager ? coinManager->GetCurrentLevelEarnings() : 0;
+  SetActive(_views.hud.bonusLevelText, false);
+  if (_managers.levelManager) _managers.levelManager->MarkBonusLevelComplete();
+  const int64_t coins = _managers.coinManager ? _managers.coinManager->GetCurrentLevelEarnings() : 0;
   // Until the end screen exists: the bonus items' coins are paid where its banner would open
   // (ShowBanner(-1, coins, 1, false, 0)).
   GrantCoins(coins);
-  if (levelManager) levelManager->IncreaseLevel();
+  if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
 void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier) {
-  if (isRoundDone) return;
-  SetActive(weaponsPanel, false);
-  isRoundDone = true;
+  if (_state.isRoundDone) return;
+  SetActive(_views.hud.weaponsPanel, false);
+  _state.isRoundDone = true;
 
-  percentCompleted = static_cast<float>(RoundHalfEven(static_cast<double>(multiplier) * 10.0) / 10.0);
-  this->isWin = isWin;
-  if (isLevel0) {
-    this->isWin = true;
-    if (pc) pc->totalPower = static_cast<float>(powerRequiredForThisLevel);
+  _state.percentCompleted = static_cast<float>(RoundHalfEven(static_cast<double>(multiplier) * 10.0) / 10.0);
+  _state.isWin = isWin;
+  if (_state.isLevel0) {
+    _state.isWin = true;
+    if (_managers.pc) _managers.pc->SetTotalPower(static_cast<float>(_state.powerRequiredForThisLevel));
   }
   engine::Analytics::DesignEvent(fmt::format("Level:{}_Attempt:{}", CurrentLevel(), LevelAttempts()),
                                  PercentOfRequiredPower());
-  if (this->isWin)
+  if (_state.isWin)
     StartRoutine(LevelCompletedRoutine(delay, multiplier));
   else
     StartRoutine(LevelFailedRoutine(delay, multiplier));
 }
 
 void GameManager::ChooseRewardsList() {
-  rewardsList = Values().baseRewardConfig != 0 ? rewardsList_v12 : rewardsList_v11;
+  _state.rewardsList = Values().baseRewardConfig != 0 ? _tuning.rewardsList_v12 : _tuning.rewardsList_v11;
 }
 
 int GameManager::BaseReward() const {
-  if (rewardsList.empty()) {
+  if (_state.rewardsList.empty()) {
     engine::LogWarning("GameManager: the reward list is empty; the base reward is 0");
     return 0;
   }
-  const int index = (levelManager ? levelManager->levelIndex : 1) - 1;
-  const int last = static_cast<int>(rewardsList.size()) - 1;
+  const int index = (_managers.levelManager ? _managers.levelManager->levelIndex : 1) - 1;
+  const int last = static_cast<int>(_state.rewardsList.size()) - 1;
   if (index < 0 || index > last)
     engine::LogWarning("GameManager: no reward for level index {} (list of {}); the nearest entry is used",
-                       index + 1, rewardsList.size());
-  return rewardsList[static_cast<size_t>(std::clamp(index, 0, last))];
+                       index + 1, _state.rewardsList.size());
+  return _state.rewardsList[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
 engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier) {
   co_await engine::Seconds(delay);
   const int level = CurrentLevel();
   const int attempts = LevelAttempts();
-  if (percentBeforeRevive != -1)
+  if (_state.percentBeforeRevive != -1)
     engine::Analytics::DesignEvent(fmt::format("Level:{}_Attempt:{}_Revive:", level, attempts),
-                                   percentBeforeRevive);
+                                   _state.percentBeforeRevive);
   if (!IsCustomLevel()) {
     engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Complete, session::ProgressionName(level));
     engine::Analytics::DesignEvent(fmt::format("Levels:Attempts:{}", level), attempts);
     if (attempts > 1) SaveManager::DeleteKey(KEY_LEVELATTEMPTS);
   }
-  if (sizeUpgrade) sizeUpgrade->ResetUpgrade();
-  if (timerUpgrade) timerUpgrade->ResetUpgrade();
-  if (powerUpgrade) powerUpgrade->ResetUpgrade();
+  if (_managers.sizeUpgrade) _managers.sizeUpgrade->ResetUpgrade();
+  if (_managers.timerUpgrade) _managers.timerUpgrade->ResetUpgrade();
+  if (_managers.powerUpgrade) _managers.powerUpgrade->ResetUpgrade();
   // Until the onboarding exists: its sessions-without-upgrade counter is reset here.
 
   ChooseRewardsList();
   double reward = 0;
-  if (isLevel0) {
-    SetActive(coinCounter, true);
-    reward = static_cast<double>(level0_reward) * static_cast<double>(level0_multiplier);
+  if (_state.isLevel0) {
+    SetActive(_views.hud.coinCounter, true);
+    reward = static_cast<double>(_tuning.level0_reward) * static_cast<double>(_tuning.level0_multiplier);
   } else {
-    reward = static_cast<double>(BaseReward()) * static_cast<double>(percentCompleted);
+    reward = static_cast<double>(BaseReward()) * static_cast<double>(_state.percentCompleted);
   }
   const auto coins = static_cast<int64_t>(RoundHalfEven(reward));
   _wonThisAttempt = true;
@@ -348,7 +357,7 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   // (ShowBanner(level, coins, multiplier, true, the runner's gems)).
   (void)multiplier;
   GrantCoins(coins);
-  if (levelManager) levelManager->IncreaseLevel();
+  if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
 engine::Routine GameManager::LevelFailedRoutine(float delay, float multiplier) {
@@ -360,7 +369,7 @@ engine::Routine GameManager::LevelFailedRoutine(float delay, float multiplier) {
   }
   ChooseRewardsList();
   const auto coins =
-      static_cast<int64_t>(RoundHalfEven(static_cast<double>(percentCompleted) * BaseReward()));
+      static_cast<int64_t>(RoundHalfEven(static_cast<double>(_state.percentCompleted) * BaseReward()));
   // Until the end screen exists: the reward is paid where it would open
   // (ShowBanner(level, coins, multiplier, false, 0)).
   (void)multiplier;
@@ -371,7 +380,7 @@ void GameManager::GrantCoins(int64_t value) { StartRoutine(GrantCoinsRoutine(val
 
 engine::Routine GameManager::GrantCoinsRoutine(int64_t value) {
   co_await engine::Seconds(0.5f);
-  if (coinManager) coinManager->SpawnCoins2D({0, 0, 0}, value);
+  if (_managers.coinManager) _managers.coinManager->SpawnCoins2D({0, 0, 0}, value);
   co_await engine::Seconds(1.5f);
   SaveManager::SaveInt(KEY_LEVEL0, 1);
   RestartGame();
@@ -400,7 +409,7 @@ void GameManager::RestartGameForCustomLevel() {
 void GameManager::SetCanvasPos() {
   // The end canvas is a screen overlay here, so it has no plane distance to move; only the
   // confetti stops falling.
-  if (confettiFx) confettiFx->gravityModifier = 0;
+  if (_views.banners.confettiFx) _views.banners.confettiFx->gravityModifier = 0;
   // Until the boss battle exists: its weaponUnlockConfetti gets the same.
 }
 

@@ -12,11 +12,11 @@ void MenuManager::Awake() { Register(); }
 void MenuManager::Start() { Register(); }
 
 void MenuManager::OnDestroy() {
-  if (GameManager::gm != nullptr && GameManager::gm->ui == this) GameManager::gm->ui = nullptr;
+  if (GameManager::gm != nullptr) GameManager::gm->Unregister(*this);
 }
 
 void MenuManager::Register() {
-  if (GameManager::gm != nullptr && GameManager::gm->ui == nullptr) GameManager::gm->ui = this;
+  if (GameManager::gm != nullptr) GameManager::gm->Register(*this);
 }
 
 void MenuManager::StartGame() {
@@ -33,8 +33,7 @@ void MenuManager::Continue() {
     engine::LogWarning("MenuManager::Continue: no game manager to restart the level");
     return;
   }
-  GameManager::gm->started = false;
-  GameManager::gm->gameOver = false;
+  // The reload brings a new manager in its first phase; nothing of this one carries over.
   GameManager::gm->RestartGame();
 }
 

@@ -291,3 +291,10 @@ TEST_F(GlRender, TheInterfaceIsDrawnWhereItWasLaidOut) {
   EXPECT_GT(Share(image, 70, 800, 270, 900, gold), 0.01f) << "the inline coin is drawn";
   world.engine.RemoveSystem(ui);
 }
+
+TEST_F(GlRender, TheWindowKeepsTheDisplayAwakeWhenAsked) {
+  window->SetScreenSaver(false);
+  EXPECT_FALSE(window->screenSaverAllowed());
+  window->SetScreenSaver(true);
+  EXPECT_TRUE(window->screenSaverAllowed());
+}

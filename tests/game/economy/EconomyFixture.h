@@ -132,12 +132,14 @@ class EconomyTest : public ::testing::Test {
     if (!advert::instance) s.CreateObject("advert").AddComponent<advert>().showOverlay = false;
     gm = &s.CreateObject("GameManager").AddComponent<GameManager>();
     gm->SetEnabled(false);  // a reference holder here: no scene-start routine, no main loop
-    gm->isFuelBased = fuelMode;
+    GameManagerTuning tuning;
+    tuning.isFuelBased = fuelMode;
+    GameManager::Managers managers;
     levelManager = &s.CreateObject("LevelManager").AddComponent<LevelManager>();
     levelManager->SetEnabled(false);
     levelManager->level = 3;
     levelManager->isCustomLevel = customLevel;
-    gm->levelManager = levelManager;
+    managers.levelManager = levelManager;
 
     engine::GameObject& canvas = Ui(s, "Canvas");
     engine::GameObject& counter = Ui(s, "CoinCounter", &canvas.transform());
@@ -152,11 +154,11 @@ class EconomyTest : public ::testing::Test {
     coins->_currency2DPrefab = kCoinIcon2D;
     coins->_2DObjectParent = iconParent;
     coins->_currency3DPrefab = kCoinIcon3D;
-    gm->coinManager = coins;
+    managers.coinManager = coins;
 
     gems = &s.CreateObject("Gems").AddComponent<CurrencyManager>();
     gems->KEY_CURRENCY_OWNED = "GemsOwned";
-    gm->diamondManager = gems;
+    managers.diamondManager = gems;
 
     size = MakeTrack(s, canvas, "Size", sizeTable, "SizeLevel");
     size.upgrade->isSizeUpgrade = true;
@@ -164,9 +166,13 @@ class EconomyTest : public ::testing::Test {
     time.upgrade->alternateHeaderTextPrefix = "FUEL ";
     power = MakeTrack(s, canvas, "Power", powerTable, "PowerLevel");
     power.upgrade->isPowerUpgrade = true;
-    gm->sizeUpgrade = size.upgrade;
-    gm->timerUpgrade = time.upgrade;
-    gm->powerUpgrade = power.upgrade;
+    managers.sizeUpgrade = size.upgrade;
+    managers.timerUpgrade = time.upgrade;
+    managers.powerUpgrade = power.upgrade;
+    gm->Configure(tuning, managers, {});
+    // As the game scene wires it: a balance change re-checks what the tracks can afford.
+    GameManager* manager = gm;
+    coins->OnBalanceChanged.AddListener([manager](int64_t) { manager->updateUpgradeVisuals(); });
   }
 
   Track MakeTrack(engine::Scene& s, engine::GameObject& canvas, const char* name,

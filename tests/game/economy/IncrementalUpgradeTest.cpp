@@ -134,7 +134,7 @@ TEST_F(Upgrade, UnaffordableTrackWaitsTheRemoteDelayThenOffersAVideo) {
   ads.SendStarted();
   ads.SendClosed();  // closed early: no reward
   EXPECT_EQ(t.upgrade->upgradeLevel, 1);
-  EXPECT_FALSE(gm->rvUpgradeUsed);
+  EXPECT_FALSE(gm->state().rvUpgradeUsed);
 
   // Watched to the end: the reward raises the level.
   t.upgrade->UpgradeClicked();
@@ -143,7 +143,7 @@ TEST_F(Upgrade, UnaffordableTrackWaitsTheRemoteDelayThenOffersAVideo) {
   ads.SendClosed();
   EXPECT_EQ(t.upgrade->upgradeLevel, 2);
   EXPECT_EQ(SaveManager::LoadInt("SizeLevel", 1), 2);
-  EXPECT_TRUE(gm->rvUpgradeUsed);
+  EXPECT_TRUE(gm->state().rvUpgradeUsed);
   EXPECT_EQ(ResourceEvents(), 0u) << "a video upgrade spends no coins";
   EXPECT_EQ(coins->_currencyOwned, 10);
 }
@@ -187,7 +187,7 @@ TEST_F(Upgrade, OneVideoPerAttemptTurnsTheOtherUnaffordableTracksToMax) {
   EXPECT_FALSE(size.clickable());
 
   LoadGame();  // the next attempt may use a video again
-  EXPECT_FALSE(gm->rvUpgradeUsed);
+  EXPECT_FALSE(gm->state().rvUpgradeUsed);
   world.Frames(1);
   EXPECT_TRUE(size.videoShown());
 }

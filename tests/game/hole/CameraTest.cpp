@@ -10,6 +10,7 @@
 #include "game/hole/CameraFollow.h"
 #include "game/hole/PlayerController.h"
 #include "tests/game/hole/HoleFixture.h"
+#include "tests/support/GameManagerAccess.h"
 #include "tests/support/TestWorld.h"
 
 namespace pitmaw::testing {
@@ -116,13 +117,13 @@ TEST_F(HoleTest, CameraZoomsOutPerSizeStep) {
   auto& cam = go.AddComponent<CameraController>();
   cam.zoomOutMag = 2;
   cam.boostedZoomOutMag = 3;
-  gm->cam = &cam;
+  testing::GameManagerAccess::Managers(*gm).cam = &cam;
   auto& pc = MakeHole();
   pc.SetInitialScale(0.2f);
   EXPECT_NEAR(go.transform().localPosition().y, 14, 1e-4f) << "two instant normal steps";
   for (float expected : {16.0f, 18.0f, 21.0f}) {  // 0.25, 0.35 (normal), then past the table (boosted)
     pc.SetPlayerPower(0);
-    pc.AddScore(static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(pc.holeLevel - 1)] + 1),
+    pc.AddScore(static_cast<float>(gm->state().upgradeRequirement[static_cast<size_t>(pc.holeLevel - 1)] + 1),
                 nullptr);
     world.Step(0.7);
     EXPECT_NEAR(go.transform().localPosition().y, expected, 1e-3f);

@@ -16,6 +16,7 @@
 #include "game/hole/Templates.h"
 #include "game/run/Weapon.h"
 #include "game/session/GameManager.h"
+#include "tests/support/GameManagerAccess.h"
 #include "tests/support/TestWorld.h"
 
 namespace pitmaw::testing {
@@ -32,10 +33,10 @@ class HoleTest : public ::testing::Test {
     managers->SetActive(false);
     gm = &managers->AddComponent<GameManager>();
     GameManager::gm = gm;
-    gm->canCollectWeapons = true;
-    gm->started = true;
+    testing::GameManagerAccess::State(*gm).canCollectWeapons = true;
+    testing::GameManagerAccess::State(*gm).started = true;
     levelManager = &managers->AddComponent<LevelManager>();
-    gm->levelManager = levelManager;
+    testing::GameManagerAccess::Managers(*gm).levelManager = levelManager;
 
     level = &engine::CreateGameObject("Level");
     BuildLevelFloor(&level->transform(), engine::Color{});
@@ -51,7 +52,7 @@ class HoleTest : public ::testing::Test {
     engine::GameObject* go = engine::Instantiate(kHoleTemplate, at, engine::Quaternion(1, 0, 0, 0));
     EXPECT_NE(go, nullptr);
     hole = go->GetComponent<PlayerController>();
-    gm->pc = hole;
+    testing::GameManagerAccess::Managers(*gm).pc = hole;
     world.Frames(1);
     return *hole;
   }

@@ -17,7 +17,7 @@ using engine::Vector3;
 
 TEST_F(HoleTest, SizeUpDropsTheExcessAndTakesTheNextTableScale) {
   // upgradeRequirement[0] = 16 (12 scaled by a hole_progression of 1.4).
-  gm->upgradeRequirement[0] = 16;
+  testing::GameManagerAccess::State(*gm).upgradeRequirement[0] = 16;
   auto& pc = MakeHole();
   pc.SetPlayerPower(10);
   pc.AddScore(7, nullptr);
@@ -36,7 +36,8 @@ TEST_F(HoleTest, SizeStepsFollowTheTableThenGrowByTheStepWithABoostedZoom) {
   for (float scale : expected) {
     const int level = pc.holeLevel;
     pc.SetPlayerPower(0);
-    pc.AddScore(static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(level - 1)] + 1), nullptr);
+    pc.AddScore(static_cast<float>(gm->state().upgradeRequirement[static_cast<size_t>(level - 1)] + 1),
+                nullptr);
     world.Step(0.2);
     EXPECT_EQ(pc.holeLevel, level + 1);
     EXPECT_NEAR(pc.scale, scale, 1e-5f) << "size-up " << level;
@@ -58,11 +59,11 @@ TEST_F(HoleTest, PastTheRequirementTableTheThresholdGrowsByTheLevelIndex) {
   for (Case c : {Case{6, 100}, Case{7, 10}}) {
     auto& pc = MakeHole();
     levelManager->levelIndex = c.levelIndex;
-    pc.holeLevel = static_cast<int>(gm->upgradeRequirement.size()) + 1;
-    gm->playerHoleSizeUpThreshold = 300;
+    pc.holeLevel = static_cast<int>(gm->state().upgradeRequirement.size()) + 1;
+    testing::GameManagerAccess::State(*gm).playerHoleSizeUpThreshold = 300;
     pc.SetPlayerPower(0);
     pc.AddScore(301, nullptr);
-    EXPECT_FLOAT_EQ(gm->playerHoleSizeUpThreshold, 300 + c.growth) << "level index " << c.levelIndex;
+    EXPECT_FLOAT_EQ(gm->state().playerHoleSizeUpThreshold, 300 + c.growth) << "level index " << c.levelIndex;
     EXPECT_FLOAT_EQ(pc.PlayerPower(), 1);
     engine::Destroy(pc.gameObject());
     world.Frames(1);
@@ -79,21 +80,21 @@ TEST_F(HoleTest, AllThreePercentagesApplyToTheBaseAmount) {
   pc.powerPercentModifier = 20;
   pc.powerPerk = 10;
   pc.AddScore(10, &weapon);
-  EXPECT_FLOAT_EQ(pc.totalPower, 13.5f);
-  EXPECT_FLOAT_EQ(gm->weaponWiseDamage[static_cast<size_t>(weapon.level - 1)], 13.5f);
+  EXPECT_FLOAT_EQ(pc.TotalPower(), 13.5f);
+  EXPECT_FLOAT_EQ(gm->state().weaponWiseDamage[static_cast<size_t>(weapon.level - 1)], 13.5f);
 
-  gm->canCollectWeapons = false;
+  testing::GameManagerAccess::State(*gm).canCollectWeapons = false;
   pc.AddScore(10, &weapon);
-  EXPECT_FLOAT_EQ(pc.totalPower, 13.5f) << "no power once collecting has stopped";
+  EXPECT_FLOAT_EQ(pc.TotalPower(), 13.5f) << "no power once collecting has stopped";
 }
 
 TEST_F(HoleTest, ReachingTheRequiredPowerMarksTheTargetOnce) {
   auto& pc = MakeHole();
-  gm->powerRequiredForThisLevel = 5;
+  testing::GameManagerAccess::State(*gm).powerRequiredForThisLevel = 5;
   pc.AddScore(4, nullptr);
-  EXPECT_FALSE(gm->targetPowerReached);
+  EXPECT_FALSE(gm->state().targetPowerReached);
   pc.AddScore(1, nullptr);
-  EXPECT_TRUE(gm->targetPowerReached);
+  EXPECT_TRUE(gm->state().targetPowerReached);
 }
 
 TEST_F(HoleTest, TheSwallowQueryKeepsAtMostFiveHundredColliders) {
@@ -124,8 +125,8 @@ TEST_F(HoleTest, AWeaponOverTheOpeningFallsInAndIsCountedOnce) {
 
   ASSERT_EQ(pc.collectedWeapons.size(), 1u);
   EXPECT_EQ(pc.collectedWeapons[0], &weapon);
-  EXPECT_FLOAT_EQ(pc.totalPower, static_cast<float>(weapon.CollectibleScore));
-  EXPECT_EQ(gm->weaponsCount[0], 1);
+  EXPECT_FLOAT_EQ(pc.TotalPower(), static_cast<float>(weapon.CollectibleScore));
+  EXPECT_EQ(gm->state().weaponsCount[0], 1);
   EXPECT_FALSE(go.activeSelf()) << "aligned for battle";
   EXPECT_EQ(levelManager->weapons.size(), 1u) << "removed from the remaining weapons";
   EXPECT_EQ(pc.collectedRbs.size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(HoleTest, AWeaponOverTheOpeningFallsInAndIsCountedOnce) {
   // Touching the pit again counts nothing more.
   pc.OnTriggerEnter(*go.GetComponent<engine::Collider>());
   EXPECT_EQ(pc.collectedWeapons.size(), 1u);
-  EXPECT_FLOAT_EQ(pc.totalPower, static_cast<float>(weapon.CollectibleScore));
+  EXPECT_FLOAT_EQ(pc.TotalPower(), static_cast<float>(weapon.CollectibleScore));
 }
 
 TEST_F(HoleTest, AnObjectLeftBehindGoesBackToLayerSixAndIsNoLongerPulled) {

@@ -411,26 +411,30 @@ class LevelWithGameManager : public testing::LevelsTest {
     WritePattern("bonus", {"Nuke500"});
     SaveManager::SaveInt("Level0", 1);
 
-    auto& hub = engine::CreateGameObject("GameManager");
-    gm = &hub.AddComponent<GameManager>();
-    gm->weaponData = {{WeaponType::Bullet, "Bullet100"}, {WeaponType::Grenade, "Grenade334"}};
-    gm->powerRequiredList = {50, 60};
-    gm->attackPowerSlider = &engine::CreateUIObject("Power").AddComponent<engine::Slider>();
-    gm->bestAttackPowerSlider = &engine::CreateUIObject("Best").AddComponent<engine::Slider>();
-    gm->bestAttackPowerValue = &engine::CreateUIObject("BestValue").AddComponent<engine::Text>();
-    for (auto** ground : {&gm->levelGround, &gm->fightGround}) {
-      *ground = &engine::CreateGameObject("Ground");
-      (*ground)->AddComponent<engine::MeshRenderer>();
-    }
-    for (int i = 0; i < 4; ++i)
-      gm->weaponButtons.push_back(&engine::CreateUIObject("WeaponButton").AddComponent<engine::Button>());
-
     lm = &engine::CreateGameObject("LevelManager").AddComponent<LevelManager>();
     LevelManagerTuning tuning;
     tuning.maxLevel = 6;
     tuning.groundMaterials = {engine::Color::FromHex(0x111111), engine::Color::FromHex(0x222222)};
     lm->Configure(tuning);
-    gm->levelManager = lm;
+    for (engine::GameObject** ground : {&lm->levelGround, &lm->fightGround}) {
+      *ground = &engine::CreateGameObject("Ground");
+      (*ground)->AddComponent<engine::MeshRenderer>();
+    }
+
+    auto& hub = engine::CreateGameObject("GameManager");
+    gm = &hub.AddComponent<GameManager>();
+    GameManagerTuning table;
+    table.weaponData = {{WeaponType::Bullet, "Bullet100"}, {WeaponType::Grenade, "Grenade334"}};
+    table.powerRequiredList = {50, 60};
+    GameManager::Managers managers;
+    managers.levelManager = lm;
+    GameViews views;
+    for (int i = 0; i < 4; ++i)
+      views.hud.weaponButtons.push_back(
+          &engine::CreateUIObject("WeaponButton").AddComponent<engine::Button>());
+    weaponButtons = views.hud.weaponButtons;
+    gm->Configure(table, managers, std::move(views));
+    gm->OnLevelPowerKnown.AddListener([this](int required) { reported.push_back(required); });
   }
   void TearDown() override {
     GameManager::gm = nullptr;
@@ -439,50 +443,40 @@ class LevelWithGameManager : public testing::LevelsTest {
 
   GameManager* gm = nullptr;
   LevelManager* lm = nullptr;
+  std::vector<engine::Button*> weaponButtons;
+  std::vector<int> reported;  // OnLevelPowerKnown
 };
 
-TEST_F(LevelWithGameManager, WeaponsFromTheSceneTableSetTheRequiredPowerAndTheProgressBars) {
+TEST_F(LevelWithGameManager, WeaponsFromTheSceneTableSetTheRequiredPowerAndTheGrounds) {
   SaveManager::SaveInt("level", 2);
-  SaveManager::SaveInt("BestScoreValue", 120);
   world.Frames(2);
   ASSERT_TRUE(lm->areWeaponsCollected);
   EXPECT_TRUE(world.log.Contains("no weapon template for kind Nuke"));
   EXPECT_EQ(lm->weapons.size(), 5u);
   EXPECT_EQ(lm->testCount[0], 3);
   EXPECT_EQ(lm->testCount[3], 2);
-  EXPECT_EQ(gm->maxLevelPower, 968);
-  EXPECT_EQ(gm->powerRequiredForThisLevel, 60 * 9);
-  EXPECT_FALSE(gm->isLevel0);
-  EXPECT_FALSE(gm->isBonusLevel);
+  EXPECT_EQ(gm->state().maxLevelPower, 968);
+  EXPECT_EQ(gm->state().powerRequiredForThisLevel, 60 * 9);
+  EXPECT_FALSE(gm->state().isLevel0);
+  EXPECT_FALSE(gm->state().isBonusLevel);
 
-  EXPECT_EQ(gm->attackPowerSlider->maxValue, 540);
-  EXPECT_EQ(gm->attackPowerSlider->value(), 0);
-  EXPECT_TRUE(gm->bestAttackPowerSlider->gameObject().activeSelf());
-  EXPECT_EQ(gm->bestAttackPowerSlider->maxValue, 540);
-  EXPECT_EQ(gm->bestAttackPowerSlider->value(), 120);
-  EXPECT_EQ(gm->bestAttackPowerValue->text(), "<sprite=1> 120<sprite=0>");
+  EXPECT_EQ(reported, std::vector<int>{60 * 9}) << "the required power is announced once, when it is known";
 
-  EXPECT_FALSE(gm->fightGround->activeSelf());
-  EXPECT_EQ(gm->levelGround->GetComponent<engine::MeshRenderer>()->material(), lm->groundMaterials[1]);
-  EXPECT_EQ(gm->fightGround->GetComponent<engine::MeshRenderer>()->material(), lm->groundMaterials[1]);
-  EXPECT_TRUE(gm->weaponButtons[0]->gameObject().activeSelf());
-  EXPECT_FALSE(gm->weaponButtons[1]->gameObject().activeSelf());
-  EXPECT_FALSE(gm->weaponButtons[2]->gameObject().activeSelf());
-  EXPECT_TRUE(gm->weaponButtons[3]->gameObject().activeSelf());
-}
-
-TEST_F(LevelWithGameManager, NoBestTryHidesTheBestBar) {
-  SaveManager::SaveInt("level", 2);
-  world.Frames(2);
-  EXPECT_FALSE(gm->bestAttackPowerSlider->gameObject().activeSelf());
+  EXPECT_FALSE(lm->fightGround->activeSelf());
+  EXPECT_EQ(lm->levelGround->GetComponent<engine::MeshRenderer>()->material(), lm->groundMaterials[1]);
+  EXPECT_EQ(lm->fightGround->GetComponent<engine::MeshRenderer>()->material(), lm->groundMaterials[1]);
+  EXPECT_TRUE(weaponButtons[0]->gameObject().activeSelf());
+  EXPECT_FALSE(weaponButtons[1]->gameObject().activeSelf());
+  EXPECT_FALSE(weaponButtons[2]->gameObject().activeSelf());
+  EXPECT_TRUE(weaponButtons[3]->gameObject().activeSelf());
 }
 
 TEST_F(LevelWithGameManager, ABonusLevelTellsTheManagerAndAddsNoPower) {
   SaveManager::SaveInt("level", 12);
   world.Frames(2);
-  EXPECT_TRUE(gm->isBonusLevel);
+  EXPECT_TRUE(gm->state().isBonusLevel);
   EXPECT_EQ(lm->weapons.size(), 1u);
-  EXPECT_EQ(gm->maxLevelPower, 0) << "bonus items are no power";
+  EXPECT_EQ(gm->state().maxLevelPower, 0) << "bonus items are no power";
 }
 
 }  // namespace

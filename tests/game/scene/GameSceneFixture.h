@@ -27,6 +27,7 @@
 #include "game/scene/Scenes.h"
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoadingController.h"
+#include "tests/support/GameManagerAccess.h"
 #include "tests/support/TestWorld.h"
 
 namespace pitmaw::testing {
@@ -67,9 +68,10 @@ class GameSceneTest : public ::testing::Test {
   GameManager& StartAttempt() {
     if (engine::SceneManager::Get().activeScene().name() != kGameSceneName)
       engine::SceneManager::Get().LoadScene(std::string(kGameSceneName));
-    for (int i = 0; i < 120 && !(GameManager::gm && GameManager::gm->canStartGameplay); ++i) world.Frames(1);
+    for (int i = 0; i < 120 && !(GameManager::gm && GameManager::gm->state().canStartGameplay); ++i)
+      world.Frames(1);
     EXPECT_NE(GameManager::gm, nullptr);
-    EXPECT_TRUE(GameManager::gm && GameManager::gm->canStartGameplay);
+    EXPECT_TRUE(GameManager::gm && GameManager::gm->state().canStartGameplay);
     return *GameManager::gm;
   }
 
@@ -79,7 +81,7 @@ class GameSceneTest : public ::testing::Test {
     const engine::Ref<GameManager> old(GameManager::gm);
     for (double t = 0; t < limitSeconds; t += TestWorld::kFrame) {
       world.Frames(1);
-      if (GameManager::gm && !old && GameManager::gm->canStartGameplay) return *GameManager::gm;
+      if (GameManager::gm && !old && GameManager::gm->state().canStartGameplay) return *GameManager::gm;
     }
     ADD_FAILURE() << "no new attempt within " << limitSeconds << " s";
     return *GameManager::gm;
@@ -108,6 +110,9 @@ class GameSceneTest : public ::testing::Test {
     ASSERT_TRUE(object->activeInHierarchy()) << object->name();
     Tap(CentreOf(*object));
   }
+  // The screens the attempt's manager drives.
+  static const GameViews& Views(const GameManager& gm) { return GameManagerAccess::Views(gm); }
+
   engine::GameObject* Find(std::string_view name) {
     return engine::SceneManager::Get().activeScene().Find(name);
   }
@@ -124,10 +129,10 @@ class GameSceneTest : public ::testing::Test {
         return;
       }
       engine::Vector2 direction{0, 0};
-      if (gm.pc && gm.levelManager) {
-        const engine::Vector3 hole = gm.pc->transform().position();
+      if (gm.managers().pc && gm.managers().levelManager) {
+        const engine::Vector3 hole = gm.managers().pc->transform().position();
         float best = 1e9f;
-        for (const auto& ref : gm.levelManager->weapons) {
+        for (const auto& ref : gm.managers().levelManager->weapons) {
           const Weapon* w = ref.Get();
           if (!w || w->transform().position().y < -0.2f) continue;
           const engine::Vector3 p = w->transform().position();
@@ -140,7 +145,7 @@ class GameSceneTest : public ::testing::Test {
       }
       engine::Input::PointerMoved(anchor + direction * 70.0f);
     };
-    for (double t = 0; t < limitSeconds && !gm.gameOver; t += TestWorld::kFrame) world.Frames(1);
+    for (double t = 0; t < limitSeconds && !gm.state().gameOver; t += TestWorld::kFrame) world.Frames(1);
     finger.onFrame = [] { engine::Input::PointerReleased(0, engine::Input::mousePosition()); };
     world.Frames(1);
     finger.onFrame = nullptr;

@@ -39,39 +39,44 @@ TEST_F(GameSceneTest, BuildsWiredAndWithoutErrorLines) {
   EXPECT_EQ(engine::SceneManager::Get().BuildIndexOf("Empty"), 2);
 
   // Managers and the hole reach each other.
-  ASSERT_NE(gm.pc, nullptr);
-  EXPECT_EQ(PlayerController::Instance, gm.pc);
-  EXPECT_EQ(gm.pc->floatingJoystick, gm.floatingJoystick);
-  ASSERT_NE(gm.cam, nullptr);
-  EXPECT_NE(gm.cam->camera, nullptr);
-  ASSERT_NE(gm.levelManager, nullptr);
-  EXPECT_TRUE(gm.levelManager->spawnedLevelPattern);
-  EXPECT_FALSE(gm.levelManager->weapons.empty());
-  EXPECT_NE(gm.levelMenuManager, nullptr);
+  ASSERT_NE(gm.managers().pc, nullptr);
+  EXPECT_EQ(PlayerController::Instance, gm.managers().pc);
+  EXPECT_EQ(gm.managers().pc->floatingJoystick, gm.managers().floatingJoystick);
+  ASSERT_NE(gm.managers().cam, nullptr);
+  EXPECT_NE(gm.managers().cam->camera, nullptr);
+  ASSERT_NE(gm.managers().levelManager, nullptr);
+  EXPECT_TRUE(gm.managers().levelManager->spawnedLevelPattern);
+  EXPECT_FALSE(gm.managers().levelManager->weapons.empty());
+  EXPECT_NE(gm.managers().levelMenuManager, nullptr);
   ASSERT_NE(UIManager::Instance, nullptr);
   EXPECT_NE(UIManager::Instance->levelTimerText, nullptr);
   EXPECT_NE(UIManager::Instance->levelTimerFillImage, nullptr);
-  EXPECT_EQ(gm.weaponButtons.size(), static_cast<size_t>(kWeaponTypeCount));
-  EXPECT_EQ(gm.weaponData.size(), static_cast<size_t>(kWeaponTypeCount));
-  for (auto* field : {gm.timeUpText, gm.reviveValueText, gm.attackPowerCurrentValue, gm.bonusLevelText})
+  EXPECT_EQ(Views(gm).hud.weaponButtons.size(), static_cast<size_t>(kWeaponTypeCount));
+  EXPECT_EQ(gm.tuning().weaponData.size(), static_cast<size_t>(kWeaponTypeCount));
+  for (auto* field : {Views(gm).banners.timeUpText, Views(gm).revive.reviveValueText,
+                      Views(gm).hud.attackPowerCurrentValue, Views(gm).hud.bonusLevelText})
     EXPECT_NE(field, nullptr);
   for (auto* field :
-       {gm.startPanel, gm.upgradePanel, gm.restartButton, gm.zoomButton, gm.reviveButton, gm.reviveBlocker,
-        gm._tutorialCanvas, gm._firstTutorialSetup, gm.levelGround, gm.level0Ground, gm.fightGround,
-        gm._transitionScreen, gm.coinCounter, gm.gemCounter, gm.weaponsPanel, gm.levelMenuButton})
+       {Views(gm).home.startPanel, Views(gm).home.upgradePanel, Views(gm).hud.restartButton,
+        Views(gm).hud.zoomButton, Views(gm).revive.reviveButton, Views(gm).revive.reviveBlocker,
+        Views(gm).home._tutorialCanvas, Views(gm).home._firstTutorialSetup, Views(gm).grounds.levelGround,
+        Views(gm).grounds.level0Ground, Views(gm).grounds.fightGround, Views(gm).home._transitionScreen,
+        Views(gm).hud.coinCounter, Views(gm).hud.gemCounter, Views(gm).hud.weaponsPanel,
+        Views(gm).home.levelMenuButton})
     EXPECT_NE(field, nullptr);
 
   // Wallets and tracks: the gem wallet keeps its own key, every track its own level key.
-  ASSERT_NE(gm.coinManager, nullptr);
-  ASSERT_NE(gm.diamondManager, nullptr);
-  EXPECT_EQ(gm.diamondManager->KEY_CURRENCY_OWNED, "DiamondsOwned");
-  EXPECT_NE(gm.coinManager->KEY_CURRENCY_OWNED, gm.diamondManager->KEY_CURRENCY_OWNED);
-  EXPECT_TRUE(engine::Prefabs::Has(gm.coinManager->_currency2DPrefab));
-  EXPECT_TRUE(engine::Prefabs::Has(gm.diamondManager->_currency2DPrefab));
+  ASSERT_NE(gm.managers().coinManager, nullptr);
+  ASSERT_NE(gm.managers().diamondManager, nullptr);
+  EXPECT_EQ(gm.managers().diamondManager->KEY_CURRENCY_OWNED, "DiamondsOwned");
+  EXPECT_NE(gm.managers().coinManager->KEY_CURRENCY_OWNED, gm.managers().diamondManager->KEY_CURRENCY_OWNED);
+  EXPECT_TRUE(engine::Prefabs::Has(gm.managers().coinManager->_currency2DPrefab));
+  EXPECT_TRUE(engine::Prefabs::Has(gm.managers().diamondManager->_currency2DPrefab));
   std::set<std::string> keys;
   const int upgradeLayer = engine::Layers::NameToLayer("UpgradeButton");
   ASSERT_GE(upgradeLayer, 0);
-  for (IncrementalUpgrade* track : {gm.sizeUpgrade, gm.timerUpgrade, gm.powerUpgrade}) {
+  for (IncrementalUpgrade* track :
+       {gm.managers().sizeUpgrade, gm.managers().timerUpgrade, gm.managers().powerUpgrade}) {
     ASSERT_NE(track, nullptr);
     ASSERT_NE(track->data, nullptr);
     EXPECT_GT(track->data->upgradeInfo.size(), 1u) << track->upgradeName;
@@ -79,99 +84,105 @@ TEST_F(GameSceneTest, BuildsWiredAndWithoutErrorLines) {
     EXPECT_EQ(track->gameObject().layer(), upgradeLayer) << track->upgradeName;
   }
   EXPECT_EQ(keys.size(), 3u);
-  EXPECT_FLOAT_EQ(gm.sizeUpgrade->GetValue(), 0.10f);
+  EXPECT_FLOAT_EQ(gm.managers().sizeUpgrade->GetValue(), 0.10f);
 }
 
 TEST_F(GameSceneTest, ANewPlayerPlaysLevelZeroThenATimedLevelOne) {
   GameManager& gm = StartAttempt();
-  ASSERT_TRUE(gm.isLevel0);
-  EXPECT_EQ(gm.levelManager->level, 0);
-  EXPECT_TRUE(Shown(&gm._firstTutorialCanvas->gameObject())) << "the welcome card";
-  EXPECT_FALSE(Shown(gm.timerTransform)) << "level 0 has no timer";
-  EXPECT_FALSE(Shown(gm.coinCounter));
-  EXPECT_FALSE(Shown(gm.upgradePanel));
+  ASSERT_TRUE(gm.state().isLevel0);
+  EXPECT_EQ(gm.managers().levelManager->level, 0);
+  EXPECT_TRUE(Shown(&Views(gm).home._firstTutorialCanvas->gameObject())) << "the welcome card";
+  EXPECT_FALSE(Shown(Views(gm).hud.timerTransform)) << "level 0 has no timer";
+  EXPECT_FALSE(Shown(Views(gm).hud.coinCounter));
+  EXPECT_FALSE(Shown(Views(gm).home.upgradePanel));
 
   // OK takes the card away without starting play and shows the steering hint.
   TapObject(Find("FirstTutorialOkButton"));
   world.Step(0.5);
-  EXPECT_FALSE(gm.started);
-  EXPECT_FALSE(Shown(&gm._firstTutorialCanvas->gameObject()));
-  EXPECT_TRUE(Shown(gm._tutorialCanvas));
+  EXPECT_FALSE(gm.state().started);
+  EXPECT_FALSE(Shown(&Views(gm).home._firstTutorialCanvas->gameObject()));
+  EXPECT_TRUE(Shown(Views(gm).home._tutorialCanvas));
 
   // Standing still on level 0 never runs out of time; swallowing every weapon ends it.
-  const float before = gm.time;
+  const float before = gm.state().time;
   SwallowEveryWeapon(gm, 120);
-  ASSERT_TRUE(gm.gameOver) << "weapons left: " << gm.levelManager->weapons.size();
-  EXPECT_FLOAT_EQ(gm.time, before);
-  EXPECT_GE(gm.TotalPower(), static_cast<float>(gm.powerRequiredForThisLevel));
-  EXPECT_TRUE(Shown(gm.timeUpText));
-  EXPECT_EQ(gm.timeUpText->text(), "Well Done!");
+  ASSERT_TRUE(gm.state().gameOver) << "weapons left: " << gm.managers().levelManager->weapons.size();
+  EXPECT_FLOAT_EQ(gm.state().time, before);
+  EXPECT_GE(gm.TotalPower(), static_cast<float>(gm.state().powerRequiredForThisLevel));
+  EXPECT_TRUE(Shown(Views(gm).banners.timeUpText));
+  EXPECT_EQ(Views(gm).banners.timeUpText->text(), "Well Done!");
   world.Step(1.5);
-  EXPECT_FALSE(gm.isReviveActive) << "a cleared level offers no revive";
+  EXPECT_FALSE(gm.state().isReviveActive) << "a cleared level offers no revive";
   EXPECT_EQ(engine::Analytics::Count("GameLaunched"), 1u);
 
   // The level 0 reward flies into the wallet, the scene reloads and level 1 is timed.
   GameManager& next = NextAttempt(10);
-  EXPECT_EQ(next.coinManager->GetTotalCurrencyOwned(), 50);
+  EXPECT_EQ(next.managers().coinManager->GetTotalCurrencyOwned(), 50);
   EXPECT_EQ(SaveManager::LoadString("CoinsOwned", ""), "50");
-  EXPECT_FALSE(next.isLevel0);
-  EXPECT_EQ(next.levelManager->level, 1);
-  EXPECT_TRUE(Shown(next.timerTransform));
-  EXPECT_TRUE(Shown(next.upgradePanel));
-  EXPECT_TRUE(Shown(next.coinCounter));
-  EXPECT_FALSE(Shown(&next._firstTutorialCanvas->gameObject()));
+  EXPECT_FALSE(next.state().isLevel0);
+  EXPECT_EQ(next.managers().levelManager->level, 1);
+  EXPECT_TRUE(Shown(Views(next).hud.timerTransform));
+  EXPECT_TRUE(Shown(Views(next).home.upgradePanel));
+  EXPECT_TRUE(Shown(Views(next).hud.coinCounter));
+  EXPECT_FALSE(Shown(&Views(next).home._firstTutorialCanvas->gameObject()));
   EXPECT_EQ(UIManager::Instance->levelTimerText->text(), "0:30");
-  EXPECT_EQ(next.levelManager->levelAttemptLabel->text(), "ATTEMPT: 1");
+  EXPECT_EQ(next.managers().levelManager->levelAttemptLabel->text(), "ATTEMPT: 1");
 }
 
 TEST_F(GameSceneTest, UpgradeButtonsBuyWithoutStartingPlay) {
   SaveManager::SaveInt("Level0", 1);
   SaveManager::SaveString("CoinsOwned", "200");
   GameManager& gm = StartAttempt();
-  ASSERT_FALSE(gm.isLevel0);
-  ASSERT_TRUE(Shown(gm.upgradePanel));
-  const float cost = gm.timerUpgrade->GetCost();
-  TapObject(&gm.timerUpgrade->gameObject());
+  ASSERT_FALSE(gm.state().isLevel0);
+  ASSERT_TRUE(Shown(Views(gm).home.upgradePanel));
+  const float cost = gm.managers().timerUpgrade->GetCost();
+  TapObject(&gm.managers().timerUpgrade->gameObject());
   world.Step(0.3);
-  EXPECT_FALSE(gm.started) << "a tap on an upgrade keeps the home screen";
-  EXPECT_EQ(gm.timerUpgrade->GetLevel(), 2);
-  EXPECT_EQ(gm.coinManager->GetTotalCurrencyOwned(), 200 - static_cast<int64_t>(cost));
-  EXPECT_FLOAT_EQ(gm.time, 32) << "the bought seconds join the countdown at once";
+  EXPECT_FALSE(gm.state().started) << "a tap on an upgrade keeps the home screen";
+  EXPECT_EQ(gm.managers().timerUpgrade->GetLevel(), 2);
+  EXPECT_EQ(gm.managers().coinManager->GetTotalCurrencyOwned(), 200 - static_cast<int64_t>(cost));
+  EXPECT_FLOAT_EQ(gm.state().time, 32) << "the bought seconds join the countdown at once";
   EXPECT_EQ(UIManager::Instance->levelTimerText->text(), "0:32");
 
-  TapObject(&gm.sizeUpgrade->gameObject());
+  TapObject(&gm.managers().sizeUpgrade->gameObject());
   world.Step(0.3);
-  EXPECT_EQ(gm.sizeUpgrade->GetLevel(), 2);
-  EXPECT_FLOAT_EQ(gm.pc->CurrentVisualScale(), gm.sizeUpgrade->GetValue());
+  EXPECT_EQ(gm.managers().sizeUpgrade->GetLevel(), 2);
+  EXPECT_FLOAT_EQ(gm.managers().pc->CurrentVisualScale(), gm.managers().sizeUpgrade->GetValue());
 
   // A tap on open ground starts play.
   Tap({270, 450});
-  EXPECT_TRUE(gm.started);
-  EXPECT_FALSE(Shown(gm.upgradePanel));
-  EXPECT_FALSE(Shown(gm.startPanel));
+  EXPECT_TRUE(gm.state().started);
+  EXPECT_FALSE(Shown(Views(gm).home.upgradePanel));
+  EXPECT_FALSE(Shown(Views(gm).home.startPanel));
 }
 
 TEST_F(GameSceneTest, TimeUpShortOfPowerOffersTheReviveAndDecliningLosesTheAttempt) {
   SaveManager::SaveInt("Level0", 1);
   GameManager& gm = StartAttempt();
   Tap({270, 450});
-  ASSERT_TRUE(gm.started);
+  ASSERT_TRUE(gm.state().started);
   world.Step(31.2);  // 30 s and the banner's second
-  ASSERT_TRUE(gm.gameOver);
-  EXPECT_EQ(gm.timeUpText->text(), "Time's Up!");
+  ASSERT_TRUE(gm.state().gameOver);
+  EXPECT_EQ(Views(gm).banners.timeUpText->text(), "Time's Up!");
   world.Step(0.6);
-  ASSERT_TRUE(gm.isReviveActive);
-  EXPECT_TRUE(Shown(gm.revivePanel));
-  EXPECT_TRUE(Shown(gm.reviveButton));
-  EXPECT_EQ(gm.reviveValueText->text(), "+5s");
+  ASSERT_TRUE(gm.state().isReviveActive);
+  EXPECT_TRUE(Shown(Views(gm).revive.revivePanel));
+  EXPECT_TRUE(Shown(Views(gm).revive.reviveButton));
+  EXPECT_EQ(Views(gm).revive.reviveValueText->text(), "+5s");
+
+  // Level 1 holds a trial skin pick-up; it goes with the end of the phase.
+  engine::GameObject* pickup = gm.managers().levelManager->TrialSkinPickup();
+  ASSERT_NE(pickup, nullptr);
+  EXPECT_TRUE(Shown(pickup));
 
   TapObject(Find("ReviveNoThanksButton"));
   world.Step(0.3);
-  EXPECT_FALSE(gm.isReviveActive);
+  EXPECT_FALSE(gm.state().isReviveActive);
+  EXPECT_FALSE(Shown(pickup)) << "the trial pick-up is hidden when the phase ends";
   GameManager& next = NextAttempt(10);
-  EXPECT_EQ(next.levelManager->level, 1) << "a failed attempt replays the level";
+  EXPECT_EQ(next.managers().levelManager->level, 1) << "a failed attempt replays the level";
   EXPECT_EQ(SaveManager::LoadInt("LevelAttempts", 1), 2);
-  EXPECT_EQ(next.levelManager->levelAttemptLabel->text(), "ATTEMPT: 2");
+  EXPECT_EQ(next.managers().levelManager->levelAttemptLabel->text(), "ATTEMPT: 2");
 }
 
 TEST_F(GameSceneTest, TheVideoReviveGivesSecondsBack) {
@@ -179,14 +190,23 @@ TEST_F(GameSceneTest, TheVideoReviveGivesSecondsBack) {
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   world.Step(31.8);
-  ASSERT_TRUE(gm.isReviveActive);
-  TapObject(gm.reviveButton);
+  ASSERT_TRUE(gm.state().isReviveActive);
+  TapObject(Views(gm).revive.reviveButton);
   world.Step(4.5);  // the simulated video plays 3 s of real time, then pays out
-  EXPECT_TRUE(gm.isReviveGranted);
-  EXPECT_FALSE(gm.gameOver);
-  EXPECT_TRUE(Shown(gm.floatingJoystick));
-  EXPECT_LE(gm.time, 5.0f);
-  EXPECT_GT(gm.time, 0.0f);
+  EXPECT_TRUE(gm.state().isReviveGranted);
+  EXPECT_FALSE(gm.state().gameOver);
+  EXPECT_TRUE(Shown(gm.managers().floatingJoystick));
+  EXPECT_LE(gm.state().time, 5.0f);
+  EXPECT_GT(gm.state().time, 0.0f);
+}
+
+TEST_F(GameSceneTest, TheBootSceneTurnsOnTheAdImpressionAnalytics) {
+  auto& videos = engine::RewardedVideoService::Instance();
+  ASSERT_FALSE(videos.adImpressionAnalyticsEnabled());
+  engine::SceneManager::Get().LoadScene(0);
+  world.Frames(2);
+  EXPECT_EQ(engine::SceneManager::Get().activeScene().name(), "BootGame");
+  EXPECT_TRUE(videos.adImpressionAnalyticsEnabled());
 }
 
 TEST_F(GameSceneTest, OfflineShowsTheNoInternetPopupUntilReconnected) {

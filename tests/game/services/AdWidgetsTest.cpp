@@ -12,6 +12,7 @@
 #include "game/services/CurrencyRVPopup.h"
 #include "game/services/RVLoadingOverlay.h"
 #include "game/session/GameManager.h"
+#include "tests/support/GameManagerAccess.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -36,7 +37,7 @@ class AdWidgetsTest : public ::testing::Test {
       auto& gm = s.CreateObject("GameManager").AddComponent<GameManager>();
       auto& gems = s.CreateObject("Gems").AddComponent<pitmaw::CurrencyManager>();
       gems.KEY_CURRENCY_OWNED = "DiamondsOwned";
-      gm.diamondManager = &gems;
+      pitmaw::testing::GameManagerAccess::Managers(gm).diamondManager = &gems;
     });
     sm.LoadScene("Boot");
     world.Frames(1);
@@ -132,7 +133,7 @@ TEST_F(AdWidgetsTest, TheGemsPopupOffersAVideoAndLetsTheGemsFlyInWhileStayingOpe
   world.Step(2);
   EXPECT_TRUE(close.activeSelf());
 
-  auto* gems = GameManager::gm->diamondManager;
+  auto* gems = GameManager::gm->managers().diamondManager;
   const int64_t before = gems->GetTotalCurrencyOwned() + gems->GetCurrencyInFlight();
   popup.RVPopupClaimClicked();
   EXPECT_EQ(service.lastVideo().placement, "NotEnoughGemsPopup");

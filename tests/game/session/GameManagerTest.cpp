@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Input.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
@@ -25,6 +26,7 @@
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoadingController.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/GameManagerAccess.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -84,7 +86,7 @@ class GameManagerTest : public ::testing::Test {
     scenes.LoadScene("Game");
     world.Frames(4);
     world.Step(0.2);
-    ASSERT_TRUE(gm->canStartGameplay);
+    ASSERT_TRUE(gm->state().canStartGameplay);
   }
 
   void Populate() {
@@ -113,20 +115,24 @@ class GameManagerTest : public ::testing::Test {
     auto& go = engine::CreateGameObject("GameManager");
     go.SetActive(false);  // fields first, then wake it as the scene builder does
     gm = &go.AddComponent<GameManager>();
-    gm->levelManager = lm;
-    gm->pc = pc;
-    gm->coinManager = coins;
-    gm->diamondManager = gems;
-    gm->isFuelBased = opts.fuel;
-    gm->isBonusLevel = opts.bonus;
-    gm->powerRequiredForThisLevel = opts.required;
-    gm->reviveTimer = 4;
-    gm->rewardsList_v11 = {10, 20, 30};
-    gm->rewardsList_v12 = {100, 200, 300};
-    gm->bonusLevelHoleSizeLevels = {0, 1, 2};
+    pitmaw::GameManager::Managers managers;
+    managers.levelManager = lm;
+    managers.pc = pc;
+    managers.coinManager = coins;
+    managers.diamondManager = gems;
+    pitmaw::GameManagerTuning tuning;
+    tuning.isFuelBased = opts.fuel;
+    tuning.reviveTimer = 4;
+    tuning.rewardsList_v11 = {10, 20, 30};
+    tuning.rewardsList_v12 = {100, 200, 300};
+    tuning.bonusLevelHoleSizeLevels = {0, 1, 2};
     timeUp = &engine::CreateUIObject("timeUp").AddComponent<engine::Text>();
     timeUp->SetText("Time's up!");
-    gm->timeUpText = timeUp;
+    pitmaw::GameViews views;
+    views.banners.timeUpText = timeUp;
+    gm->Configure(tuning, managers, std::move(views));
+    gm->SetLevelKind(false, opts.bonus);
+    gm->SetLevelPower(0, opts.required);
     auto& hud = engine::CreateUIObject("hud").AddComponent<pitmaw::UIManager>();
     timerText = &engine::CreateUIObject("timerText").AddComponent<engine::Text>();
     timerFill = &engine::CreateUIObject("timerFill").AddComponent<engine::Image>();
@@ -142,7 +148,7 @@ class GameManagerTest : public ::testing::Test {
   // Steps until the game manager's phase ends or `limit` seconds pass; the seconds taken.
   double RunUntilGameOver(double limit) {
     double t = 0;
-    while (!gm->gameOver && t < limit) {
+    while (!gm->state().gameOver && t < limit) {
       world.Frames(1);
       t += TestWorld::kFrame;
     }
@@ -192,16 +198,23 @@ TEST(GameManagerFormat, TimeAndFuelTexts) {
 
 // ---- Scene start -------------------------------------------------------------------------------
 
+TEST_F(GameManagerTest, TheGameKeepsTheScreenAwake) {
+  engine::Application::screenNeverSleeps = false;
+  Build();
+  EXPECT_TRUE(engine::Application::screenNeverSleeps);
+  EXPECT_EQ(engine::Application::targetFrameRate, 60);
+}
+
 TEST_F(GameManagerTest, SceneStartScalesTheHoleTableAndCountsTheFirstSession) {
   Build();
   const std::vector<int> scaled{16, 56, 84, 117, 154, 196, 238, 280, 322, 364};  // x 1.4, truncated
-  EXPECT_EQ(gm->upgradeRequirement, scaled);
+  EXPECT_EQ(gm->state().upgradeRequirement, scaled);
   EXPECT_EQ(GameManager::gm, gm);
   EXPECT_EQ(SaveManager::LoadInt("GameSessions", 0), 1);
   EXPECT_FALSE(SaveManager::KeyExists("Session")) << "no logout time: not a new play session";
   EXPECT_TRUE(SaveManager::KeyExists("FirstLaunchTime"));
-  EXPECT_TRUE(gm->canCollectWeapons);
-  EXPECT_FLOAT_EQ(gm->time, 30);
+  EXPECT_TRUE(gm->state().canCollectWeapons);
+  EXPECT_FLOAT_EQ(gm->state().time, 30);
 }
 
 TEST_F(GameManagerTest, ANewPlaySessionStartsAfterTenMinutesAwayAndIsReportedUpTo99) {
@@ -239,7 +252,7 @@ TEST_F(GameManagerTest, BossLevelsFollowTheFrequency) {
     o.level = c.level;
     o.bonus = c.bonus;
     Build(o);
-    EXPECT_EQ(gm->isBossLevel, c.boss);
+    EXPECT_EQ(gm->state().isBossLevel, c.boss);
   }
 }
 
@@ -252,14 +265,14 @@ TEST_F(GameManagerTest, ABossClaimIsOfferedOnceAndItsAnswerIsReadBack) {
   pitmaw::ABTest::instance->boss_battle_needs_rv = true;
   SaveManager::DeleteKey("CurrentBossLevel");
   Build(o);
-  EXPECT_FALSE(gm->isBossLevel);
+  EXPECT_FALSE(gm->state().isBossLevel);
   EXPECT_EQ(SaveManager::LoadInt("CurrentBossLevel", -1), 10);
   EXPECT_EQ(SaveManager::LoadInt("BossLevelActive", -1), 0);
   Build(o);  // the same level again, not claimed
-  EXPECT_FALSE(gm->isBossLevel);
+  EXPECT_FALSE(gm->state().isBossLevel);
   SaveManager::SaveInt("BossLevelActive", 1);
   Build(o);  // claimed
-  EXPECT_TRUE(gm->isBossLevel);
+  EXPECT_TRUE(gm->state().isBossLevel);
   pitmaw::ABTest::instance->boss_battle_needs_rv = false;
 }
 
@@ -269,20 +282,20 @@ TEST_F(GameManagerTest, CountdownEndsThirtySecondsAfterPlayWithTimeUp) {
   Build();
   gm->Play();
   world.Frames(1);
-  EXPECT_FLOAT_EQ(gm->time, 29) << "the first tick runs at once and shows 0:30";
+  EXPECT_FLOAT_EQ(gm->state().time, 29) << "the first tick runs at once and shows 0:30";
   EXPECT_EQ(timerText->text(), "0:30");
   world.Step(15);
   EXPECT_EQ(timerText->text(), "0:15");
   EXPECT_NEAR(timerFill->fillAmount, 0.5f, 0.02f) << "the fill runs from 1 to 0 over the time";
-  EXPECT_TRUE(gm->hasColorChanged) << "yellow below 60 %";
-  EXPECT_FALSE(gm->isTimerBeeping);
+  EXPECT_TRUE(gm->state().hasColorChanged) << "yellow below 60 %";
+  EXPECT_FALSE(gm->state().isTimerBeeping);
   world.Step(6.5);
-  EXPECT_TRUE(gm->isTimerBeeping) << "red and pulsing from 9 s on (30 % of 30)";
+  EXPECT_TRUE(gm->state().isTimerBeeping) << "red and pulsing from 9 s on (30 % of 30)";
   world.Step(7.8);
-  EXPECT_FALSE(gm->gameOver);
+  EXPECT_FALSE(gm->state().gameOver);
   world.Step(1.0);
-  EXPECT_TRUE(gm->gameOver);
-  EXPECT_TRUE(gm->isGameplayDone);
+  EXPECT_TRUE(gm->state().gameOver);
+  EXPECT_TRUE(gm->state().isGameplayDone);
   EXPECT_EQ(timerText->text(), "0:00");
   EXPECT_FLOAT_EQ(timerFill->fillAmount, 0);
   EXPECT_EQ(Analytics::Count("GamePlay_Started"), 1u);
@@ -292,16 +305,37 @@ TEST_F(GameManagerTest, MovingOnlyTimerRunsWhileSteeringOnly) {
   Options o;
   o.remote = {{"B_TIMER_WHEN_MOVING", true}};
   Build(o);
-  ASSERT_TRUE(gm->timerWhenMoving);
+  ASSERT_TRUE(gm->state().timerWhenMoving);
   Play();
   world.Step(60);
-  EXPECT_FALSE(gm->gameOver) << "standing still never ends the level";
-  EXPECT_FLOAT_EQ(gm->time, 30);
+  EXPECT_FALSE(gm->state().gameOver) << "standing still never ends the level";
+  EXPECT_FLOAT_EQ(gm->state().time, 30);
   pc->isInteracting = true;
   const double took = RunUntilGameOver(40);
-  EXPECT_TRUE(gm->gameOver);
+  EXPECT_TRUE(gm->state().gameOver);
   EXPECT_NEAR(took, 30, 0.1);
-  EXPECT_LE(gm->time, 0);
+  EXPECT_LE(gm->state().time, 0);
+}
+
+TEST_F(GameManagerTest, MovingOnlyTimerStillTurnsYellowThenRed) {
+  Options o;
+  o.remote = {{"B_TIMER_WHEN_MOVING", true}};
+  Build(o);
+  Play();
+  pc->isInteracting = true;
+  // The fill follows the time every frame; its warning colours must not be cut short by that.
+  auto stepUntil = [&](float time) {
+    while (gm->state().time > time && !gm->state().gameOver) world.Frames(1);
+    world.Step(0.6);  // the colour tweens take at most half a second
+  };
+  EXPECT_FLOAT_EQ(timerFill->color.b, 1) << "no warning yet";
+  stepUntil(0.6f * 30);
+  EXPECT_NEAR(timerFill->color.g, 0.92156863f, 1e-3f) << "yellow below 60 % of the time";
+  EXPECT_NEAR(timerFill->color.b, 0.015686275f, 1e-3f);
+  stepUntil(9);
+  EXPECT_NEAR(timerFill->color.r, 1, 1e-3f) << "red in the last 30 %";
+  EXPECT_NEAR(timerFill->color.g, 0, 1e-3f);
+  EXPECT_LT(timerFill->fillAmount, 0.3f) << "and the fill still runs down with the time";
 }
 
 TEST_F(GameManagerTest, FuelBurnsFasterWhileSteering) {
@@ -311,7 +345,7 @@ TEST_F(GameManagerTest, FuelBurnsFasterWhileSteering) {
   Play();
   pc->isInteracting = true;
   const double steering = RunUntilGameOver(40);
-  EXPECT_TRUE(gm->gameOver);
+  EXPECT_TRUE(gm->state().gameOver);
   // The repeated tick takes 1 a second and steering burns another 1 a second.
   EXPECT_NEAR(steering, 15, 0.6);
 
@@ -323,13 +357,13 @@ TEST_F(GameManagerTest, FuelBurnsFasterWhileSteering) {
 
 TEST_F(GameManagerTest, LevelZeroTimeNeverRunsDownAndEndsOnTheLastWeapon) {
   Build();
-  gm->isLevel0 = true;
+  pitmaw::testing::GameManagerAccess::State(*gm).isLevel0 = true;
   Play();
   pc->isInteracting = true;
   world.Step(45);
-  EXPECT_FALSE(gm->gameOver);
+  EXPECT_FALSE(gm->state().gameOver);
   EmptyLevel();
-  EXPECT_TRUE(gm->gameOver);
+  EXPECT_TRUE(gm->state().gameOver);
 }
 
 TEST_F(GameManagerTest, TheLastWeaponEndsWithWellDoneAndNoReviveOffer) {
@@ -337,15 +371,15 @@ TEST_F(GameManagerTest, TheLastWeaponEndsWithWellDoneAndNoReviveOffer) {
   Play();
   world.Step(3);
   EmptyLevel();
-  EXPECT_TRUE(gm->gameOver);
-  const float left = gm->time;
+  EXPECT_TRUE(gm->state().gameOver);
+  const float left = gm->state().time;
   world.Frames(1);
   EXPECT_EQ(timeUp->text(), "Well Done!");
   world.Step(0.9);
-  EXPECT_FLOAT_EQ(gm->time, left) << "the countdown stopped with the phase";
+  EXPECT_FLOAT_EQ(gm->state().time, left) << "the countdown stopped with the phase";
   world.Step(0.2);
-  EXPECT_FALSE(gm->isReviveActive);
-  EXPECT_TRUE(gm->isRoundDone) << "straight on to the end screen";
+  EXPECT_FALSE(gm->state().isReviveActive);
+  EXPECT_TRUE(gm->state().isRoundDone) << "straight on to the end screen";
 }
 
 TEST_F(GameManagerTest, ASecondGameOverIsIgnored) {
@@ -362,58 +396,58 @@ TEST_F(GameManagerTest, ASecondGameOverIsIgnored) {
 TEST_F(GameManagerTest, TimeUpShortOfPowerOffersARevive_DeclineGoesOnAtOnce) {
   Build();
   Play();
-  pc->totalPower = 4;
+  pc->SetTotalPower(4);
   gm->GameOver(true);
   world.Frames(1);
   EXPECT_EQ(timeUp->text(), "Time's up!") << "a timer banner keeps its scene text";
   world.Step(1.05);
-  ASSERT_TRUE(gm->isReviveActive);
-  EXPECT_FALSE(gm->canCollectWeapons);
+  ASSERT_TRUE(gm->state().isReviveActive);
+  EXPECT_FALSE(gm->state().canCollectWeapons);
   gm->ReviveNoThanksClicked();
   world.Frames(1);
-  EXPECT_TRUE(gm->isRoundDone);
+  EXPECT_TRUE(gm->state().isRoundDone);
   EXPECT_EQ(SaveManager::LoadInt("PowerupComboAttempts", 0), 1);
 }
 
 TEST_F(GameManagerTest, AnUnansweredOfferRunsOutAfterHalfASecondTheTimerAndAFadeOut) {
   Build();
   Play();
-  pc->totalPower = 4;
+  pc->SetTotalPower(4);
   gm->GameOver(true);
   world.Step(1.02);
-  ASSERT_TRUE(gm->isReviveActive);
+  ASSERT_TRUE(gm->state().isReviveActive);
   world.Step(0.5 + 4 + 0.3 - 0.1);
-  EXPECT_TRUE(gm->isReviveActive);
+  EXPECT_TRUE(gm->state().isReviveActive);
   world.Step(0.15);
-  EXPECT_FALSE(gm->isReviveActive);
-  EXPECT_TRUE(gm->isRoundDone);
+  EXPECT_FALSE(gm->state().isReviveActive);
+  EXPECT_TRUE(gm->state().isRoundDone);
 }
 
 TEST_F(GameManagerTest, AVideoReviveRestartsTheTimerOnceAndTheNextTimeUpGoesStraightOn) {
   Build();
   Play();
-  pc->totalPower = 4;
+  pc->SetTotalPower(4);
   world.Step(31);
-  ASSERT_TRUE(gm->gameOver);
+  ASSERT_TRUE(gm->state().gameOver);
   world.Step(0.1);
-  ASSERT_TRUE(gm->isReviveActive);
+  ASSERT_TRUE(gm->state().isReviveActive);
   gm->ReviveRVCallback();  // the video paid out
   gm->ReviveRVCallback();  // a repeated payout buys nothing more
   world.Step(0.35);
-  EXPECT_FALSE(gm->gameOver);
-  EXPECT_TRUE(gm->canCollectWeapons);
-  EXPECT_TRUE(gm->isGameplayDone) << "stays set after a revive";
-  EXPECT_NEAR(gm->_totalTime, 5, 1e-4) << "revive_duration";
-  EXPECT_EQ(gm->percentBeforeRevive, 40);
+  EXPECT_FALSE(gm->state().gameOver);
+  EXPECT_TRUE(gm->state().canCollectWeapons);
+  EXPECT_TRUE(gm->state().isGameplayDone) << "stays set after a revive";
+  EXPECT_NEAR(gm->state()._totalTime, 5, 1e-4) << "revive_duration";
+  EXPECT_EQ(gm->state().percentBeforeRevive, 40);
   EXPECT_EQ(Analytics::Count("Booster:Revive_Level:1_Attempt:1"), 1u);
-  EXPECT_FALSE(gm->isRoundDone) << "the first finish sequence ended with the revive";
+  EXPECT_FALSE(gm->state().isRoundDone) << "the first finish sequence ended with the revive";
 
   const double took = RunUntilGameOver(10);
   EXPECT_NEAR(took, 5, 0.1);
   world.Step(1.1);
-  EXPECT_FALSE(gm->isReviveActive) << "one revive per attempt";
+  EXPECT_FALSE(gm->state().isReviveActive) << "one revive per attempt";
   world.Frames(1);
-  EXPECT_TRUE(gm->isRoundDone);
+  EXPECT_TRUE(gm->state().isRoundDone);
 }
 
 TEST_F(GameManagerTest, AGemReviveNeedsTheGems) {
@@ -422,19 +456,19 @@ TEST_F(GameManagerTest, AGemReviveNeedsTheGems) {
   Build(o);
   gems->UpdateCurrency(2, true, false, false);
   Play();
-  pc->totalPower = 4;
+  pc->SetTotalPower(4);
   gm->GameOver(true);
   world.Step(1.1);
-  ASSERT_TRUE(gm->isReviveActive);
+  ASSERT_TRUE(gm->state().isReviveActive);
   gm->ReviveGemsClicked();
-  EXPECT_FALSE(gm->isReviveGranted) << "too few gems: nothing happens";
+  EXPECT_FALSE(gm->state().isReviveGranted) << "too few gems: nothing happens";
   EXPECT_EQ(gems->_currencyOwned, 2);
   gems->UpdateCurrency(3, true, false, false);
   gm->ReviveGemsClicked();
-  EXPECT_TRUE(gm->isReviveGranted);
+  EXPECT_TRUE(gm->state().isReviveGranted);
   EXPECT_EQ(gems->_currencyOwned, 2);
   world.Step(0.35);
-  EXPECT_FALSE(gm->gameOver);
+  EXPECT_FALSE(gm->state().gameOver);
 }
 
 TEST_F(GameManagerTest, NoReviveOnBonusLevelsOrWhenSwitchedOff) {
@@ -445,7 +479,7 @@ TEST_F(GameManagerTest, NoReviveOnBonusLevelsOrWhenSwitchedOff) {
   Play();
   gm->GameOver(true);
   world.Step(1.1);
-  EXPECT_FALSE(gm->isReviveActive);
+  EXPECT_FALSE(gm->state().isReviveActive);
 
   Options off;
   off.remote = {{"B_CAN_SHOW_REVIVE", false}};
@@ -453,7 +487,7 @@ TEST_F(GameManagerTest, NoReviveOnBonusLevelsOrWhenSwitchedOff) {
   Play();
   gm->GameOver(true);
   world.Step(1.1);
-  EXPECT_FALSE(gm->isReviveActive);
+  EXPECT_FALSE(gm->state().isReviveActive);
 }
 
 // ---- Outcome and rewards -----------------------------------------------------------------
@@ -468,11 +502,11 @@ TEST_F(GameManagerTest, TheWinRuleTruncatesThePower) {
     SaveManager::DeleteKey("LevelAttempts");
     Build();
     Play();
-    pc->totalPower = c.power;
+    pc->SetTotalPower(c.power);
     EmptyLevel();  // not a time-up: no revive offer either way
     world.Step(2);
-    ASSERT_TRUE(gm->isRoundDone);
-    EXPECT_EQ(gm->isWin, c.win);
+    ASSERT_TRUE(gm->state().isRoundDone);
+    EXPECT_EQ(gm->state().isWin, c.win);
     EXPECT_EQ(SaveManager::LoadInt("LevelAttempts", 1), c.win ? 1 : 2);
   }
   EXPECT_EQ(EventValue("Level:1_Attempt:1"), 99) << "first case: integer part of 100 x 9.99 / 10";
@@ -485,9 +519,9 @@ TEST_F(GameManagerTest, EndMultiplierIsRoundedToOneDecimalHalvesToEven) {
   for (const auto& c : cases) {
     Build();
     gm->ShowEndScreen(false, 0, c.multiplier);
-    EXPECT_FLOAT_EQ(gm->percentCompleted, c.percent) << c.multiplier;
+    EXPECT_FLOAT_EQ(gm->state().percentCompleted, c.percent) << c.multiplier;
     gm->ShowEndScreen(true, 0, 3);  // a second request is ignored
-    EXPECT_FLOAT_EQ(gm->percentCompleted, c.percent);
+    EXPECT_FLOAT_EQ(gm->state().percentCompleted, c.percent);
   }
 }
 
@@ -496,7 +530,7 @@ TEST_F(GameManagerTest, CoinsEarnedComeFromTheSwallowedWeapons) {
   Play();
   CollectWeapon(3, 100);
   CollectWeapon(4, 100);
-  pc->totalPower = 20;
+  pc->SetTotalPower(20);
   EmptyLevel();
   world.Step(1.1);
   EXPECT_EQ(coins->GetCurrentLevelEarnings(), 7);
@@ -571,7 +605,7 @@ TEST_F(GameManagerTest, ABonusLevelSkipsTheEndPhaseAndReportsItsRank) {
   EXPECT_EQ(EventValue("Levels:Attempts:4"), 1);
   EXPECT_EQ(Analytics::Count("Rank:4:True:Bonus"), 1u);
   EXPECT_TRUE(lm->isBonusLevelCleared);
-  EXPECT_FALSE(gm->isRoundDone) << "no end-of-level result on a bonus level";
+  EXPECT_FALSE(gm->state().isRoundDone) << "no end-of-level result on a bonus level";
 }
 
 // ---- Restart, pause, quit ------------------------------------------------------------------
@@ -609,13 +643,13 @@ TEST_F(GameManagerTest, WeaponBookkeeping) {
   gm->WeaponsOfEachType(11);
   gm->WeaponsOfEachType(11);
   gm->WeaponsOfEachType(12);  // bad level: logged, not counted
-  EXPECT_EQ(gm->weaponsCount[0], 1);
-  EXPECT_EQ(gm->weaponsCount[10], 2);
+  EXPECT_EQ(gm->state().weaponsCount[0], 1);
+  EXPECT_EQ(gm->state().weaponsCount[10], 2);
   EXPECT_TRUE(world.log.Contains("outside"));
 
-  gm->weaponData = {{pitmaw::WeaponType::Grenade, "GrenadeA"},
-                    {pitmaw::WeaponType::Nuke, "Nuke"},
-                    {pitmaw::WeaponType::Grenade, "GrenadeB"}};
+  pitmaw::testing::GameManagerAccess::Tuning(*gm).weaponData = {{pitmaw::WeaponType::Grenade, "GrenadeA"},
+                                                                {pitmaw::WeaponType::Nuke, "Nuke"},
+                                                                {pitmaw::WeaponType::Grenade, "GrenadeB"}};
   ASSERT_NE(gm->FetchWeaponByType(pitmaw::WeaponType::Grenade), nullptr);
   EXPECT_EQ(*gm->FetchWeaponByType(pitmaw::WeaponType::Grenade), "GrenadeA");
   EXPECT_EQ(gm->FetchWeaponByType(pitmaw::WeaponType::Uzi), nullptr);
@@ -688,18 +722,18 @@ TEST_F(RewardedVideoTest, NoVideoRaisesTheAvailabilityEventAndPollsEveryThreeSec
 TEST_F(RewardedVideoTest, TheReviveButtonRevivesThroughAVideo) {
   BuildWithAds();
   Play();
-  pc->totalPower = 2;
+  pc->SetTotalPower(2);
   gm->GameOver(true);
   world.Step(1.1);
-  ASSERT_TRUE(gm->isReviveActive);
+  ASSERT_TRUE(gm->state().isReviveActive);
   gm->ReviveClicked();
   service().SendStarted();
   service().SendRewarded();
   service().SendClosed();
   world.Step(0.4);
-  EXPECT_TRUE(gm->isReviveGranted);
-  EXPECT_FALSE(gm->gameOver);
-  EXPECT_NEAR(gm->time, 5, 1.01) << "revive_duration, counting down again";
+  EXPECT_TRUE(gm->state().isReviveGranted);
+  EXPECT_FALSE(gm->state().gameOver);
+  EXPECT_NEAR(gm->state().time, 5, 1.01) << "revive_duration, counting down again";
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ TEST(GameManagerPointer, ATapOnAnUpgradeButtonDoesNotStartPlay) {
   u.MakeImage("other control", canvas.transform(), {540, 1500}, {400, 200});
   auto& gm = engine::CreateGameObject("GameManager").AddComponent<pitmaw::GameManager>();
   u.world.Step(0.3);
-  ASSERT_TRUE(gm.canStartGameplay);
+  ASSERT_TRUE(gm.state().canStartGameplay);
 
   u.Tap(pitmaw::testing::UiTestWorld::Px(canvas, {540, 300}));
-  EXPECT_FALSE(gm.started);
+  EXPECT_FALSE(gm.state().started);
   u.Tap(pitmaw::testing::UiTestWorld::Px(canvas, {540, 1500}));
-  EXPECT_TRUE(gm.started) << "other elements do not hold play back";
+  EXPECT_TRUE(gm.state().started) << "other elements do not hold play back";
 
   engine::Layers::Reset();
   engine::Storage::Close();

@@ -191,13 +191,13 @@ class HudTest : public ::testing::Test {
 TEST_F(HudTest, TheHoldersRegisterAndTheMenuStartsPlay) {
   ASSERT_NE(pitmaw::GameManager::gm, nullptr);
   ASSERT_NE(pitmaw::UIManager::Instance, nullptr);
-  pitmaw::MenuManager* menu = pitmaw::GameManager::gm->ui;
+  pitmaw::MenuManager* menu = pitmaw::GameManager::gm->managers().ui;
   ASSERT_NE(menu, nullptr) << "the menu registers itself as the game manager's ui";
   GameObject& mainMenu = engine::CreateGameObject("MainMenu");
   menu->mainMenu = &mainMenu;
   menu->StartGame();
   EXPECT_FALSE(mainMenu.activeSelf());
-  EXPECT_TRUE(pitmaw::GameManager::gm->started);
+  EXPECT_TRUE(pitmaw::GameManager::gm->state().started);
 }
 
 TEST_F(HudTest, TheProgressBarFillsByTheShareOfObjectsTaken) {

@@ -166,6 +166,16 @@ double Window::PaceFrame() {
   return delta;
 }
 
+void Window::SetScreenSaver(bool allowed) {
+  if (allowed == screenSaverAllowed()) return;
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+bool Window::screenSaverAllowed() const { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
 void Window::PollInput() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);

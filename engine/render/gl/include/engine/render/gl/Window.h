@@ -42,6 +42,9 @@ class Window final : public FrameSystem {
   [[nodiscard]] double PaceFrame();
   void SetVSync(bool on);
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+  // Whether the display may blank and the screen saver start while the game runs.
+  void SetScreenSaver(bool allowed);
+  [[nodiscard]] bool screenSaverAllowed() const;
 
   [[nodiscard]] int windowWidth() const { return _windowWidth; }
   [[nodiscard]] int windowHeight() const { return _windowHeight; }
