@@ -101,20 +101,20 @@ void BuildTutorial(GameSceneParts& parts) {
 void BuildConfetti(GameSceneParts& parts) {
   if (!parts.cam) return;
   engine::GameObject& fx = engine::CreateGameObject("ConfettiFx", &parts.cam->transform());
-  fx.SetActive(false);  // it plays when the game manager shows it
-  fx.transform().SetLocalPosition({0, 4.5f, 9});
+  fx.SetActive(false);                            // it plays when the game manager shows it
+  fx.transform().SetLocalPosition({0, 2.6f, 6});  // near the top of the view, 6 m in front of the lens
   auto& confetti = fx.AddComponent<engine::ParticleSystem>();
   confetti.look = engine::ParticleSystem::Look::Confetti;
   confetti.duration = 1.5f;
-  confetti.bursts = {{0, 90}, {0.3f, 60}};
-  confetti.startLifetime = {2.5f, 3.5f};
-  confetti.startSpeed = {1.5f, 4.0f};
-  confetti.startSize = {0.16f, 0.28f};
+  confetti.bursts = {{0, 110}, {0.3f, 70}};
+  confetti.startLifetime = {2.0f, 3.0f};
+  confetti.startSpeed = {2.0f, 5.0f};
+  confetti.startSize = {0.22f, 0.36f};
   confetti.angularVelocity = {-360, 360};
-  confetti.gravityModifier = 0.12f;
-  confetti.drag = 0.6f;
+  confetti.gravityModifier = 0.25f;
+  confetti.drag = 0.8f;
   confetti.shape = engine::ParticleSystem::Shape::Hemisphere;
-  confetti.shapeRadius = 3;
+  confetti.shapeRadius = 2.5f;
   confetti.maxParticles = 200;
   confetti.palette = {palette::kYellow, palette::kRed,    palette::kBlue,
                       palette::kGreen,  palette::kPurple, palette::kOrange};
