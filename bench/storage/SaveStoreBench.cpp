@@ -93,7 +93,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::SetConsoleLogLevel(spdlog::level::warn);
+  engine::SetConsoleLogLevel(engine::LogLevel::Warning);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
