@@ -81,7 +81,14 @@ struct LogCapture::Sink final : spdlog::sinks::base_sink<std::mutex> {
 void LogV(LogLevel level, fmt::string_view format, fmt::format_args args) {
   // Lines are short; the inline buffer keeps nearly all of them off the heap.
   fmt::memory_buffer line;
-  fmt::vformat_to(std::back_inserter(line), format, args);
+  try {
+    fmt::vformat_to(std::back_inserter(line), format, args);
+  } catch (const fmt::format_error& e) {
+    // Only what the compile-time check cannot see fails here (a negative dynamic width, say);
+    // the line is still written, as its format string, instead of throwing out of a log call.
+    line.clear();
+    fmt::format_to(std::back_inserter(line), "{} [log line not formatted: {}]", format, e.what());
+  }
   State().logger->log(ToSpdlog(level), spdlog::string_view_t(line.data(), line.size()));
 }
 
