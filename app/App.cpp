@@ -158,8 +158,8 @@ int Run(const Options& options) {
         "pitmaw: %lld frames, %.2f s of game time, %s, scene '%s' with %zu objects, "
         "%zu warnings, %zu errors, saves in %s\n",
         static_cast<long long>(frames), engine::Time::time(), headless ? "headless" : "window",
-        scene.name().c_str(), scene.objectCount(), engine::LoggedCount(spdlog::level::warn),
-        engine::LoggedCount(spdlog::level::err), engine::Storage::SaveDir().c_str());
+        scene.name().c_str(), scene.objectCount(), engine::LoggedCount(engine::LogLevel::Warning),
+        engine::LoggedCount(engine::LogLevel::Error), engine::Storage::SaveDir().c_str());
     for (engine::FrameSystem* s :
          std::initializer_list<engine::FrameSystem*>{&physics, &ui, &render, audio.get(), &videos})
       engine.RemoveSystem(*s);

@@ -53,7 +53,7 @@ class Game {
  public:
   Game() : _dir(std::filesystem::temp_directory_path() / ("pitmaw-bench-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(_dir);
-    engine::SetConsoleLogLevel(spdlog::level::err);
+    engine::SetConsoleLogLevel(engine::LogLevel::Error);
     engine::Storage::Open(_dir);
     engine::Publisher::Initialize({});
     for (engine::FrameSystem* s : Systems()) engine.AddSystem(*s);

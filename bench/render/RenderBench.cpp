@@ -104,7 +104,7 @@ BENCHMARK(GlFrame)
 BENCHMARK(BuildOnly)->Name("BuildFrame/objects")->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  engine::SetConsoleLogLevel(spdlog::level::warn);
+  engine::SetConsoleLogLevel(engine::LogLevel::Warning);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

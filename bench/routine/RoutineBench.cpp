@@ -142,7 +142,7 @@ BENCHMARK(BM_CheckWaitsNotDue);
 BENCHMARK(BM_Start);
 
 int main(int argc, char** argv) {
-  engine::SetConsoleLogLevel(spdlog::level::warn);
+  engine::SetConsoleLogLevel(engine::LogLevel::Warning);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,8 @@
 // Cost of one durable save and of one load through SaveManager, on the file system that holds
 // the temporary folder ($TMPDIR; point it at the disk the game's save folder will live on).
 // The reference is the floor of any durable write there: 4 bytes written and fdatasync'd.
+// A save of the value a key already holds commits nothing; BM_SaveIntRepeated and
+// BM_CoinGrantSaves show what that saves against BM_SaveInt, where every save is a change.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,6 +62,26 @@ void BM_SaveInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveInt)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+void BM_SaveIntRepeated(benchmark::State& state) {
+  SaveFolder folder;
+  SaveManager::SaveInt("Counter", 41);
+  for (auto _ : state) SaveManager::SaveInt("Counter", 41);
+}
+BENCHMARK(BM_SaveIntRepeated)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The saves of a coin grant of 45 flying as 20 icons: the balance with what is flying is saved
+// once at the start (a change), then twice per landing with the same text.
+void BM_CoinGrantSaves(benchmark::State& state) {
+  SaveFolder folder;
+  int64_t balance = 0;
+  for (auto _ : state) {
+    balance += 45;
+    const std::string text = std::to_string(balance);
+    for (int save = 0; save < 41; ++save) SaveManager::SaveString("CoinsOwned", text);
+  }
+}
+BENCHMARK(BM_CoinGrantSaves)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 void BM_LoadInt(benchmark::State& state) {
   SaveFolder folder;
   SaveManager::SaveInt("Level", 12);
@@ -93,7 +115,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::SetConsoleLogLevel(spdlog::level::warn);
+  engine::SetConsoleLogLevel(engine::LogLevel::Warning);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

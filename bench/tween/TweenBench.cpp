@@ -171,7 +171,7 @@ double NsPerTween(size_t n, bool bound, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetConsoleLogLevel(spdlog::level::off);
+  SetConsoleLogLevel(engine::LogLevel::Off);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,8 @@
 #pragma once
 // Static typed load and save by string key over the device's save store. Holds no state: every
-// save goes straight to the store (one committed transaction each), and no call reports an error;
-// a missing key, or one holding another type, yields the default listed with each loader.
+// save goes straight to the store (one committed transaction each, none when the key already
+// holds that value), and no call reports an error; a missing key, or one holding another type,
+// yields the default listed with each loader.
 //
 // Keys once kept in the legacy preferences move into the typed store the first time LoadInt or
 // LoadString reads them: the legacy value wins over a typed one of the same key, and is then

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
 #include "game/hole/LevelDataReading.h"

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
 #include "game/hole/LevelData.h"

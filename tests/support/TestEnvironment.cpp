@@ -10,7 +10,7 @@ namespace {
 class QuietLog : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (std::getenv("PITMAW_TEST_LOG") == nullptr) engine::SetConsoleLogLevel(spdlog::level::off);
+    if (std::getenv("PITMAW_TEST_LOG") == nullptr) engine::SetConsoleLogLevel(engine::LogLevel::Off);
   }
 };
 const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);

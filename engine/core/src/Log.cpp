@@ -1,15 +1,32 @@
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <mutex>
 
 namespace engine {
 namespace {
+
+spdlog::level::level_enum ToSpdlog(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
+    case LogLevel::Off:
+      return spdlog::level::off;
+  }
+  return spdlog::level::off;
+}
 
 // Counts lines by level, for the summary a run prints at its end.
 struct CountingSink final : spdlog::sinks::base_sink<std::mutex> {
@@ -61,7 +78,19 @@ struct LogCapture::Sink final : spdlog::sinks::base_sink<std::mutex> {
   void flush_() override {}
 };
 
-spdlog::logger& Log() { return *State().logger; }
+void LogV(LogLevel level, fmt::string_view format, fmt::format_args args) {
+  // Lines are short; the inline buffer keeps nearly all of them off the heap.
+  fmt::memory_buffer line;
+  try {
+    fmt::vformat_to(std::back_inserter(line), format, args);
+  } catch (const fmt::format_error& e) {
+    // Only what the compile-time check cannot see fails here (a negative dynamic width, say);
+    // the line is still written, as its format string, instead of throwing out of a log call.
+    line.clear();
+    fmt::format_to(std::back_inserter(line), "{} [log line not formatted: {}]", format, e.what());
+  }
+  State().logger->log(ToSpdlog(level), spdlog::string_view_t(line.data(), line.size()));
+}
 
 LogCapture::LogCapture() : _sink(std::make_shared<Sink>()) { State().dist->add_sink(_sink); }
 
@@ -86,8 +115,11 @@ void LogCapture::Clear() {
   _sink->lines.clear();
 }
 
-size_t LoggedCount(spdlog::level::level_enum level) { return State().counter->Count(level); }
+size_t LoggedCount(LogLevel level) {
+  if (level == LogLevel::Off) return 0;
+  return State().counter->Count(ToSpdlog(level));
+}
 
-void SetConsoleLogLevel(spdlog::level::level_enum level) { State().console->set_level(level); }
+void SetConsoleLogLevel(LogLevel level) { State().console->set_level(ToSpdlog(level)); }
 
 }  // namespace engine

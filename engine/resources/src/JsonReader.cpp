@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace engine {
 namespace {
@@ -68,6 +69,9 @@ void JsonReader::ReportWrongType(std::string_view key, std::string_view expected
   LogWarning("{}: field '{}' should be {} but is {} ({}); using the default", _source, FieldPath(key),
              expected, TypeName(got), got.dump());
 }
+
+bool JsonReader::IsObject() const { return _node && _node->is_object(); }
+bool JsonReader::IsArray() const { return _node && _node->is_array(); }
 
 bool JsonReader::Has(std::string_view key) const {
   return _node && _node->is_object() && _node->find(key) != _node->end();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace engine {
 namespace {

@@ -1,35 +1,13 @@
 #include "engine/services/Analytics.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Log.h"
+#include "AnalyticsFile.h"
 
 namespace engine {
 
-void Analytics::Open(const std::filesystem::path& saveDir) {
-  Close();
-  if (saveDir.empty()) return;
-  _path = saveDir / kFileName;
-  _file.open(_path, std::ios::app);
-  if (!_file) LogWarning("Analytics: cannot open {} for writing; events stay in memory", _path.string());
-}
-
-void Analytics::Close() {
-  if (_file.is_open()) _file.close();
-  _path.clear();
-}
-
 void Analytics::Record(AnalyticsEvent event) {
-  if (_file.is_open()) {
-    nlohmann::json line = {
-        {"t", DateTime{Clock::Now()}.Microseconds() / 1000}, {"kind", event.kind}, {"name", event.name}};
-    if (event.hasValue) line["value"] = event.value;
-    if (!event.detail.empty()) line["detail"] = event.detail;
-    _file << line.dump() << '\n';
-    _file.flush();  // a crash must not lose what was already reported
-  }
+  AnalyticsFile::Append(event);
   _events.push_back(std::move(event));
 }
 

@@ -1,16 +1,16 @@
 #include "engine/services/Publisher.h"
 
-#include "engine/services/Analytics.h"
+#include "AnalyticsFile.h"
 
 namespace engine {
 
 void Publisher::Initialize(const std::filesystem::path& saveDir) {
-  Analytics::Open(saveDir);
+  AnalyticsFile::Open(saveDir);
   _initialized = true;
 }
 
 void Publisher::Shutdown() {
-  Analytics::Close();
+  AnalyticsFile::Close();
   _initialized = false;
 }
 

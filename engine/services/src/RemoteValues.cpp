@@ -1,8 +1,12 @@
 #include "engine/services/RemoteValues.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -78,6 +82,19 @@ std::string Shown(const nlohmann::json& v) {
 
 }  // namespace
 
+struct RemoteValues::Values {
+  std::map<std::string, nlohmann::json, std::less<>> byKey;
+};
+
+struct RemoteValues::Pending {
+  nlohmann::json values;
+  std::string source;
+  float remaining = 0;
+};
+
+RemoteValues::RemoteValues() : _values(std::make_unique<Values>()) {}
+RemoteValues::~RemoteValues() = default;
+
 RemoteValues& RemoteValues::Instance() {
   static RemoteValues instance;
   return instance;
@@ -92,8 +109,8 @@ void RemoteValues::ReportWrongType(std::string_view key, std::string_view expect
 }
 
 const nlohmann::json* RemoteValues::Find(std::string_view key) const {
-  auto it = _values.find(key);
-  return it == _values.end() ? nullptr : &it->second;
+  auto it = _values->byKey.find(key);
+  return it == _values->byKey.end() ? nullptr : &it->second;
 }
 
 bool RemoteValues::Has(std::string_view key) const { return Find(key) != nullptr; }
@@ -148,7 +165,7 @@ void RemoteValues::LoadFile(const std::filesystem::path& path) {
       values = nlohmann::json::object();
     }
   }
-  _pending = Pending{std::move(values), source, _deliveryDelay};
+  _pending = std::make_unique<Pending>(Pending{std::move(values), source, _deliveryDelay});
   if (_deliveryDelay <= 0) Update(0);
 }
 
@@ -156,9 +173,8 @@ void RemoteValues::Update(float unscaledDeltaTime) {
   if (!_pending) return;
   _pending->remaining -= unscaledDeltaTime;
   if (_pending->remaining > 0) return;
-  Pending pending = std::move(*_pending);
-  _pending.reset();
-  Apply(pending.values, pending.source);
+  std::unique_ptr<Pending> pending = std::move(_pending);
+  Apply(pending->values, pending->source);
 }
 
 void RemoteValues::Deliver(const nlohmann::json& values, std::string_view source) {
@@ -169,7 +185,7 @@ void RemoteValues::Deliver(const nlohmann::json& values, std::string_view source
 void RemoteValues::DeliverNothing(std::string_view source) { Deliver(nlohmann::json::object(), source); }
 
 void RemoteValues::Apply(const nlohmann::json& values, const std::string& source) {
-  _values.clear();
+  _values->byKey.clear();
   _reported.clear();
   _source = source;
   if (!values.is_object()) {
@@ -186,9 +202,9 @@ void RemoteValues::Apply(const nlohmann::json& values, const std::string& source
       }
       // Ints delivered as 3.0 are kept as 3, so every later read sees a plain integer.
       if (kind == Kind::Int) {
-        _values.emplace(key, *AsInt32(value));
+        _values->byKey.emplace(key, *AsInt32(value));
       } else {
-        _values.emplace(key, value);
+        _values->byKey.emplace(key, value);
       }
     }
   }
@@ -202,7 +218,7 @@ void RemoteValues::MarkInitialized() {
 }
 
 void RemoteValues::Reset() {
-  _values.clear();
+  _values->byKey.clear();
   _reported.clear();
   _source.clear();
   _pending.reset();

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -63,6 +64,80 @@ bool BindBlob(sqlite3_stmt* stmt, int index, const void* data, size_t size) {
   return sqlite3_bind_blob64(stmt, index, data, size, SQLITE_STATIC) == SQLITE_OK;
 }
 
+// One value as a row of the entry table holds it: the type tag, the value column (an integer, or
+// text or blob bytes) and the extra integer columns some types use. An extra column left empty
+// is NULL in the row.
+struct Row {
+  ValueType type = ValueType::Int;
+  int storage = SQLITE_INTEGER;  // SQLITE_INTEGER, SQLITE_TEXT or SQLITE_BLOB
+  int64_t integer = 0;
+  const void* bytes = nullptr;
+  size_t size = 0;
+  std::optional<int64_t> kind;
+  std::optional<int64_t> width;
+  std::optional<int64_t> height;
+};
+
+bool BindRow(sqlite3_stmt* stmt, const Row& row) {
+  auto bindExtra = [&](int index, const std::optional<int64_t>& v) {
+    return !v || sqlite3_bind_int64(stmt, index, *v) == SQLITE_OK;
+  };
+  bool value = false;
+  switch (row.storage) {
+    case SQLITE_INTEGER:
+      value = sqlite3_bind_int64(stmt, kParamValue, row.integer) == SQLITE_OK;
+      break;
+    case SQLITE_TEXT:
+      // As with keys, an empty view may carry a null pointer, which would bind as NULL.
+      value = sqlite3_bind_text64(stmt, kParamValue, row.size == 0 ? "" : static_cast<const char*>(row.bytes),
+                                  row.size, SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+      break;
+    default:
+      value = BindBlob(stmt, kParamValue, row.bytes, row.size);
+      break;
+  }
+  return value && sqlite3_bind_int(stmt, kParamType, static_cast<int>(row.type)) == SQLITE_OK &&
+         bindExtra(kParamKind, row.kind) && bindExtra(kParamWidth, row.width) &&
+         bindExtra(kParamHeight, row.height);
+}
+
+// True when the row `stmt` (positioned by kGetSql) stepped onto holds exactly `row`, column by
+// column, so that writing `row` would change nothing a reader can see.
+bool RowEquals(sqlite3_stmt* stmt, const Row& row) {
+  auto extraEquals = [&](int column, const std::optional<int64_t>& v) {
+    if (!v) return sqlite3_column_type(stmt, column) == SQLITE_NULL;
+    return sqlite3_column_type(stmt, column) == SQLITE_INTEGER && sqlite3_column_int64(stmt, column) == *v;
+  };
+  if (sqlite3_column_type(stmt, kColType) != SQLITE_INTEGER ||
+      sqlite3_column_int64(stmt, kColType) != static_cast<int64_t>(row.type) ||
+      sqlite3_column_type(stmt, kColValue) != row.storage || !extraEquals(kColKind, row.kind) ||
+      !extraEquals(kColWidth, row.width) || !extraEquals(kColHeight, row.height)) {
+    return false;
+  }
+  if (row.storage == SQLITE_INTEGER) return sqlite3_column_int64(stmt, kColValue) == row.integer;
+  const void* bytes = row.storage == SQLITE_TEXT
+                          ? static_cast<const void*>(sqlite3_column_text(stmt, kColValue))
+                          : sqlite3_column_blob(stmt, kColValue);
+  const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt, kColValue));
+  return size == row.size && (size == 0 || std::memcmp(bytes, row.bytes, size) == 0);
+}
+
+Row IntegerRow(ValueType type, int64_t value) {
+  Row row;
+  row.type = type;
+  row.integer = value;
+  return row;
+}
+
+Row BytesRow(ValueType type, int storage, const void* bytes, size_t size) {
+  Row row;
+  row.type = type;
+  row.storage = storage;
+  row.bytes = bytes;
+  row.size = size;
+  return row;
+}
+
 }  // namespace
 
 std::string_view ValueTypeName(ValueType type) {
@@ -95,8 +170,16 @@ struct TypedStore::Impl {
   StmtPtr put;
   StmtPtr del;
   mutable std::unordered_set<std::string> warnedKeys;  // keys whose type mismatch was logged
+  uint64_t commits = 0;                                // write transactions committed since open
 
   bool Prepare() {
+    sqlite3_commit_hook(
+        db.get(),
+        [](void* self) {
+          ++static_cast<Impl*>(self)->commits;
+          return 0;  // 0 lets the commit go ahead
+        },
+        this);
     auto prepare = [&](const char* sql, StmtPtr& out) {
       sqlite3_stmt* raw = nullptr;
       bool ok = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) == SQLITE_OK;
@@ -140,18 +223,24 @@ struct TypedStore::Impl {
     return value;
   }
 
-  // Replaces `key` with a value of `type`; `bind` binds the value columns.
-  template <class Bind>
-  bool Write(std::string_view key, ValueType type, Bind&& bind) {
+  // True when `key` already holds exactly `row`. A key that is absent, holds another type or a
+  // value that differs in any column, or cannot be read, is not the same.
+  [[nodiscard]] bool Holds(std::string_view key, const Row& row) const {
+    StmtScope scope(get.get());
+    return BindKey(get.get(), key) && sqlite3_step(get.get()) == SQLITE_ROW && RowEquals(get.get(), row);
+  }
+
+  // Replaces `key` with `row`, one committed transaction, unless the key already holds exactly
+  // that: then nothing is written, so repeating a save costs a read instead of a sync.
+  bool Write(std::string_view key, const Row& row) {
     if (!put) return false;
-    StmtScope scope(put.get());
-    bool bound = BindKey(put.get(), key) &&
-                 sqlite3_bind_int(put.get(), kParamType, static_cast<int>(type)) == SQLITE_OK &&
-                 bind(put.get());
-    if (!bound || sqlite3_step(put.get()) != SQLITE_DONE) {
-      LogError("Save store '{}': could not save '{}' ({}); it keeps its previous value", Where(), key,
-               ErrorText(db.get()));
-      return false;
+    if (!Holds(key, row)) {
+      StmtScope scope(put.get());
+      if (!BindKey(put.get(), key) || !BindRow(put.get(), row) || sqlite3_step(put.get()) != SQLITE_DONE) {
+        LogError("Save store '{}': could not save '{}' ({}); it keeps its previous value", Where(), key,
+                 ErrorText(db.get()));
+        return false;
+      }
     }
     if (!warnedKeys.empty()) warnedKeys.erase(std::string(key));
     return true;
@@ -204,6 +293,7 @@ std::unique_ptr<TypedStore> TypedStore::Open(const fs::path& file) {
 TypedStore::OpenResult TypedStore::openResult() const { return _impl->result; }
 bool TypedStore::IsPersistent() const { return _impl->result != OpenResult::InMemory; }
 const fs::path& TypedStore::path() const { return _impl->path; }
+uint64_t TypedStore::CommitCount() const { return _impl->commits; }
 
 std::optional<int32_t> TypedStore::GetInt(std::string_view key) const {
   return _impl->Read<int32_t>(key, ValueType::Int, [](sqlite3_stmt* s) -> std::optional<int32_t> {
@@ -299,41 +389,29 @@ std::optional<RgbaImage> TypedStore::GetImage(std::string_view key) const {
 }
 
 bool TypedStore::SetInt(std::string_view key, int32_t value) {
-  return _impl->Write(key, ValueType::Int, [&](sqlite3_stmt* s) {
-    return sqlite3_bind_int64(s, kParamValue, value) == SQLITE_OK;
-  });
+  return _impl->Write(key, IntegerRow(ValueType::Int, value));
 }
 
 bool TypedStore::SetLong(std::string_view key, int64_t value) {
-  return _impl->Write(key, ValueType::Long, [&](sqlite3_stmt* s) {
-    return sqlite3_bind_int64(s, kParamValue, value) == SQLITE_OK;
-  });
+  return _impl->Write(key, IntegerRow(ValueType::Long, value));
 }
 
 bool TypedStore::SetString(std::string_view key, std::string_view value) {
-  return _impl->Write(key, ValueType::String, [&](sqlite3_stmt* s) {
-    return sqlite3_bind_text64(s, kParamValue, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC,
-                               SQLITE_UTF8) == SQLITE_OK;
-  });
+  return _impl->Write(key, BytesRow(ValueType::String, SQLITE_TEXT, value.data(), value.size()));
 }
 
 bool TypedStore::SetBool(std::string_view key, bool value) {
-  return _impl->Write(key, ValueType::Bool, [&](sqlite3_stmt* s) {
-    return sqlite3_bind_int(s, kParamValue, value ? 1 : 0) == SQLITE_OK;
-  });
+  return _impl->Write(key, IntegerRow(ValueType::Bool, value ? 1 : 0));
 }
 
 bool TypedStore::SetDouble(std::string_view key, double value) {
-  return _impl->Write(key, ValueType::Double, [&](sqlite3_stmt* s) {
-    return sqlite3_bind_int64(s, kParamValue, std::bit_cast<int64_t>(value)) == SQLITE_OK;
-  });
+  return _impl->Write(key, IntegerRow(ValueType::Double, std::bit_cast<int64_t>(value)));
 }
 
 bool TypedStore::SetDateTime(std::string_view key, const DateTime& value) {
-  return _impl->Write(key, ValueType::DateTime, [&](sqlite3_stmt* s) {
-    return sqlite3_bind_int64(s, kParamValue, value.Microseconds()) == SQLITE_OK &&
-           sqlite3_bind_int(s, kParamKind, static_cast<int>(value.kind)) == SQLITE_OK;
-  });
+  Row row = IntegerRow(ValueType::DateTime, value.Microseconds());
+  row.kind = static_cast<int64_t>(value.kind);
+  return _impl->Write(key, row);
 }
 
 bool TypedStore::SetIntList(std::string_view key, const std::vector<int32_t>& value) {
@@ -342,16 +420,14 @@ bool TypedStore::SetIntList(std::string_view key, const std::vector<int32_t>& va
     auto v = static_cast<uint32_t>(value[i]);
     for (size_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(v >> (8 * b));
   }
-  return _impl->Write(key, ValueType::IntList,
-                      [&](sqlite3_stmt* s) { return BindBlob(s, kParamValue, bytes.data(), bytes.size()); });
+  return _impl->Write(key, BytesRow(ValueType::IntList, SQLITE_BLOB, bytes.data(), bytes.size()));
 }
 
 bool TypedStore::SetImage(std::string_view key, const RgbaImage& value) {
-  return _impl->Write(key, ValueType::Image, [&](sqlite3_stmt* s) {
-    return BindBlob(s, kParamValue, value.rgba.data(), value.rgba.size()) &&
-           sqlite3_bind_int(s, kParamWidth, value.width) == SQLITE_OK &&
-           sqlite3_bind_int(s, kParamHeight, value.height) == SQLITE_OK;
-  });
+  Row row = BytesRow(ValueType::Image, SQLITE_BLOB, value.rgba.data(), value.rgba.size());
+  row.width = value.width;
+  row.height = value.height;
+  return _impl->Write(key, row);
 }
 
 std::optional<ValueType> TypedStore::TypeOf(std::string_view key) const {

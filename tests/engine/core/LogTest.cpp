@@ -14,6 +14,20 @@ TEST(LogCapture, SeesLinesOnlyWhileItLives) {
   engine::LogInfo("after");  // no capture to write to any more
 }
 
+TEST(Log, CountsLinesByLevelAndFormatsTheirArguments) {
+  engine::LogCapture capture;
+  const size_t warnings = engine::LoggedCount(engine::LogLevel::Warning);
+  const size_t errors = engine::LoggedCount(engine::LogLevel::Error);
+  const std::string name = "save.db";
+  engine::LogWarning("'{}' at {:.2f} s, {} of {}", name, 1.5f, std::string_view("3"), 4);
+  engine::LogError("{{braces}} stay literal");
+  EXPECT_EQ(engine::LoggedCount(engine::LogLevel::Warning), warnings + 1);
+  EXPECT_EQ(engine::LoggedCount(engine::LogLevel::Error), errors + 1);
+  EXPECT_EQ(engine::LoggedCount(engine::LogLevel::Off), 0u);
+  EXPECT_EQ(capture.Lines(),
+            (std::vector<std::string>{"'save.db' at 1.50 s, 3 of 4", "{braces} stay literal"}));
+}
+
 TEST(Signal, ListenersMayRemoveThemselvesWhileRaised) {
   engine::Signal<int> signal;
   int a = 0, b = 0;

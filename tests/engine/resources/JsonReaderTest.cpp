@@ -1,5 +1,7 @@
 #include "engine/resources/JsonReader.h"
 
+#include "engine/resources/JsonDocument.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"

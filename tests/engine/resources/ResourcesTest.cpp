@@ -1,5 +1,7 @@
 #include "engine/resources/Resources.h"
 
+#include "engine/resources/JsonDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "engine/services/RemoteValues.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>

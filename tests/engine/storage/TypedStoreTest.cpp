@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -89,6 +90,104 @@ TEST_F(TypedStoreTest, ReadingAnotherTypeYieldsNulloptAndLogsOncePerKey) {
   EXPECT_EQ(store->TypeOf("Coins"), engine::ValueType::Int);
   EXPECT_EQ(store->GetBool("Coins"), std::nullopt);
   EXPECT_EQ(log.Count("key 'Coins' holds a value of type int, not bool"), 1u);
+}
+
+TEST_F(TypedStoreTest, SavingTheValueAKeyHoldsCommitsNothing) {
+  using engine::DateTime;
+  using engine::DateTimeKind;
+  using engine::ValueType;
+  using Save = std::function<void(TypedStore&, const std::string&)>;
+  struct Case {
+    const char* name;
+    Save first;   // what the key holds before
+    Save second;  // the save under test
+    uint64_t commits;
+    ValueType typeAfter;
+  };
+  const double nan = std::bit_cast<double>(int64_t{0x7ff8000000000123});
+  const std::string withNul("a\0b", 3);
+  const auto date = DateTime::FromMicroseconds(1000, DateTimeKind::Utc);
+  const auto localDate = DateTime::FromMicroseconds(1000, DateTimeKind::Local);
+  const engine::RgbaImage wide{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const engine::RgbaImage tall{1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+  auto nothing = [](TypedStore&, const std::string&) {};
+  const Case cases[] = {
+      {"sameInt", [](auto& s, auto& k) { s.SetInt(k, 5); }, [](auto& s, auto& k) { s.SetInt(k, 5); }, 0,
+       ValueType::Int},
+      {"otherInt", [](auto& s, auto& k) { s.SetInt(k, 5); }, [](auto& s, auto& k) { s.SetInt(k, 6); }, 1,
+       ValueType::Int},
+      {"absentKey", nothing, [](auto& s, auto& k) { s.SetInt(k, 0); }, 1, ValueType::Int},
+      {"intThenLong", [](auto& s, auto& k) { s.SetInt(k, 5); }, [](auto& s, auto& k) { s.SetLong(k, 5); }, 1,
+       ValueType::Long},
+      {"intThenBool", [](auto& s, auto& k) { s.SetInt(k, 1); }, [](auto& s, auto& k) { s.SetBool(k, true); },
+       1, ValueType::Bool},
+      {"sameBool", [](auto& s, auto& k) { s.SetBool(k, false); },
+       [](auto& s, auto& k) { s.SetBool(k, false); }, 0, ValueType::Bool},
+      {"sameString", [&](auto& s, auto& k) { s.SetString(k, withNul); },
+       [&](auto& s, auto& k) { s.SetString(k, withNul); }, 0, ValueType::String},
+      {"stringCutAtNul", [&](auto& s, auto& k) { s.SetString(k, withNul); },
+       [](auto& s, auto& k) { s.SetString(k, "a"); }, 1, ValueType::String},
+      {"emptyString", [](auto& s, auto& k) { s.SetString(k, ""); },
+       [](auto& s, auto& k) { s.SetString(k, std::string_view()); }, 0, ValueType::String},
+      {"sameNan", [&](auto& s, auto& k) { s.SetDouble(k, nan); },
+       [&](auto& s, auto& k) { s.SetDouble(k, nan); }, 0, ValueType::Double},
+      {"negativeZero", [](auto& s, auto& k) { s.SetDouble(k, 0.0); },
+       [](auto& s, auto& k) { s.SetDouble(k, -0.0); }, 1, ValueType::Double},
+      {"sameDate", [&](auto& s, auto& k) { s.SetDateTime(k, date); },
+       [&](auto& s, auto& k) { s.SetDateTime(k, date); }, 0, ValueType::DateTime},
+      {"dateOfAnotherKind", [&](auto& s, auto& k) { s.SetDateTime(k, date); },
+       [&](auto& s, auto& k) { s.SetDateTime(k, localDate); }, 1, ValueType::DateTime},
+      {"sameList",
+       [](auto& s, auto& k) {
+         s.SetIntList(k, {1, -2});
+       },
+       [](auto& s, auto& k) {
+         s.SetIntList(k, {1, -2});
+       },
+       0, ValueType::IntList},
+      {"emptyList", [](auto& s, auto& k) { s.SetIntList(k, {}); },
+       [](auto& s, auto& k) { s.SetIntList(k, {}); }, 0, ValueType::IntList},
+      {"listGrows", [](auto& s, auto& k) { s.SetIntList(k, {}); },
+       [](auto& s, auto& k) { s.SetIntList(k, {0}); }, 1, ValueType::IntList},
+      {"sameImage", [&](auto& s, auto& k) { s.SetImage(k, wide); },
+       [&](auto& s, auto& k) { s.SetImage(k, wide); }, 0, ValueType::Image},
+      {"imageReshaped", [&](auto& s, auto& k) { s.SetImage(k, wide); },
+       [&](auto& s, auto& k) { s.SetImage(k, tall); }, 1, ValueType::Image},
+  };
+  auto store = TypedStore::Open(file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.first(*store, c.name);
+    const uint64_t before = store->CommitCount();
+    c.second(*store, c.name);
+    EXPECT_EQ(store->CommitCount() - before, c.commits);
+    EXPECT_EQ(store->TypeOf(c.name), c.typeAfter);
+  }
+  store.reset();
+  store = TypedStore::Open(file);
+  EXPECT_EQ(store->GetLong("intThenLong"), 5);
+  EXPECT_EQ(store->GetImage("imageReshaped"), tall);
+  EXPECT_TRUE(std::signbit(store->GetDouble("negativeZero").value_or(0.0)));
+}
+
+TEST_F(TypedStoreTest, AnUnreadableValueIsRewrittenEvenWhenItReadsAsTheSame) {
+  {
+    auto store = TypedStore::Open(file);
+    store->SetInt("Coins", 5);
+  }
+  // A row tagged int whose value is text: what a damaged or foreign write leaves behind.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE entry SET value = '5' WHERE key = 'Coins'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  auto store = TypedStore::Open(file);
+  EXPECT_EQ(store->GetInt("Coins"), std::nullopt);
+  const uint64_t before = store->CommitCount();
+  EXPECT_TRUE(store->SetInt("Coins", 5));
+  EXPECT_EQ(store->CommitCount() - before, 1u);
+  EXPECT_EQ(store->GetInt("Coins"), 5);
 }
 
 TEST_F(TypedStoreTest, DeleteRemovesOnlyThatKey) {

@@ -167,6 +167,23 @@ TEST_F(Wallet, CoinsInFlightWhenTheSceneUnloadsAreCreditedExactlyOnce) {
   EXPECT_EQ(coins->_currencyOwned, 115);
 }
 
+TEST_F(Wallet, AGrantCommitsTheBalanceOnceNotOncePerLanding) {
+  LoadGame();
+  const uint64_t before = engine::Storage::Typed().CommitCount();
+  coins->SpawnCoins2D({0, -400, 0}, 45);
+  world.Step(1.5);  // all twenty icons land
+  ASSERT_EQ(coins->_currencyOwned, 45);
+  // The save holds balance + in flight from the start, so the forty landing saves repeat it.
+  EXPECT_EQ(engine::Storage::Typed().CommitCount() - before, 1u);
+
+  coins->UpdateCurrency(-30, true, false, false);  // a purchase is a change
+  EXPECT_EQ(engine::Storage::Typed().CommitCount() - before, 2u);
+  UnloadGame();
+  engine::Storage::Close();
+  engine::Storage::Open(world.saveDir);
+  EXPECT_EQ(Saved("CoinsOwned"), "15");
+}
+
 TEST_F(Wallet, ReloadingTheSceneMidFlightKeepsTheWholeGrant) {
   LoadGame();
   coins->SpawnCoins2D({0, -400, 0}, 250);

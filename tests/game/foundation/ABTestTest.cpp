@@ -1,6 +1,7 @@
 #include "game/foundation/ABTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"

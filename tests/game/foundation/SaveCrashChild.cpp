@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: save_crash_child SAVE_DIR\n");
     return 2;
   }
-  engine::SetConsoleLogLevel(spdlog::level::warn);
+  engine::SetConsoleLogLevel(engine::LogLevel::Warning);
   engine::Storage::Open(argv[1]);
   int value = pitmaw::SaveManager::LoadInt("Counter");
   for (;;) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "game/hole/LevelEditor.h"

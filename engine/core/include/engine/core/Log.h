@@ -1,8 +1,13 @@
 #pragma once
 // The engine's debug log. Everything the game reports (authoring errors, bad data, a damaged
 // save) goes through here, so tests can read it with a LogCapture.
-#include <spdlog/spdlog.h>
+//
+// The format string is checked where the call is written; the arguments then travel type-erased
+// to one out-of-line sink, so the logging library stays out of every file that logs.
+#include <fmt/core.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,19 +15,27 @@
 
 namespace engine {
 
-spdlog::logger& Log();
+enum class LogLevel : uint8_t {
+  Info,
+  Warning,
+  Error,
+  Off,  // only as a threshold: SetConsoleLogLevel(LogLevel::Off) silences the console
+};
+
+// Formats and writes one line at `level`. The typed calls below are the usual way in.
+void LogV(LogLevel level, fmt::string_view format, fmt::format_args args);
 
 template <class... Args>
-void LogInfo(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-  Log().info(fmt, std::forward<Args>(args)...);
+void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
+  LogV(LogLevel::Info, format, fmt::make_format_args(args...));
 }
 template <class... Args>
-void LogWarning(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-  Log().warn(fmt, std::forward<Args>(args)...);
+void LogWarning(fmt::format_string<Args...> format, Args&&... args) {
+  LogV(LogLevel::Warning, format, fmt::make_format_args(args...));
 }
 template <class... Args>
-void LogError(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-  Log().error(fmt, std::forward<Args>(args)...);
+void LogError(fmt::format_string<Args...> format, Args&&... args) {
+  LogV(LogLevel::Error, format, fmt::make_format_args(args...));
 }
 
 // Records every line written to the engine's log while it lives. Used by tests.
@@ -43,10 +56,11 @@ class LogCapture {
   std::shared_ptr<Sink> _sink;
 };
 
-// How many lines at `level` the log has seen since the start of the process.
-[[nodiscard]] size_t LoggedCount(spdlog::level::level_enum level);
+// How many lines at `level` the log has seen since the start of the process (0 for Off).
+[[nodiscard]] size_t LoggedCount(LogLevel level);
 
-// Silences the console sink (tests and benchmarks keep their output readable); captures still work.
-void SetConsoleLogLevel(spdlog::level::level_enum level);
+// Writes to the console only lines at `level` or above (tests and benchmarks keep their output
+// readable with Warning or Off); captures and counts still see every line.
+void SetConsoleLogLevel(LogLevel level);
 
 }  // namespace engine

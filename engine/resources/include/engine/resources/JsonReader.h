@@ -30,8 +30,8 @@ class JsonReader {
       : JsonReader(&node, std::move(source), std::move(where)) {}
 
   [[nodiscard]] bool valid() const { return _node != nullptr; }
-  [[nodiscard]] bool IsObject() const { return _node && _node->is_object(); }
-  [[nodiscard]] bool IsArray() const { return _node && _node->is_array(); }
+  [[nodiscard]] bool IsObject() const;
+  [[nodiscard]] bool IsArray() const;
   [[nodiscard]] const JsonDocument* node() const { return _node; }
   [[nodiscard]] const std::string& source() const { return _source; }
   [[nodiscard]] const std::string& where() const { return _where; }

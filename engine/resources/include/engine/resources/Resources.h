@@ -1,7 +1,7 @@
 #pragma once
 // Data by resource path. "levelPatterns/Level_3" names data/levelPatterns/Level_3.json under the
 // data root. Resource paths come from data files, so a path that would leave the root is refused.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 namespace engine {
 
+// Only declared here; a file that builds or walks documents includes engine/resources/JsonDocument.h.
 using JsonDocument = nlohmann::json;
 
 class Resources {

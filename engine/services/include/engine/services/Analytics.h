@@ -1,9 +1,9 @@
 #pragma once
 // The publisher's analytics: design, resource, progression and ad events. Each event is kept in
-// memory (tests read it) and appended as one JSON line to the event file in the save folder.
+// memory (tests read it) and appended as one JSON line to the event file in the save folder,
+// which Publisher opens.
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +23,6 @@ struct AnalyticsEvent {
 
 class Analytics {
  public:
-  static constexpr const char* kFileName = "analytics.jsonl";
-
-  // Opens (appends to) the event file in `saveDir`; an empty path keeps events in memory only.
-  static void Open(const std::filesystem::path& saveDir);
-  static void Close();
-
   static void DesignEvent(std::string_view eventId);
   static void DesignEvent(std::string_view eventId, double value);
   static void ResourceEvent(ResourceFlow flow, std::string_view currency, double amount,
@@ -43,8 +37,6 @@ class Analytics {
  private:
   static void Record(AnalyticsEvent event);
   static inline std::vector<AnalyticsEvent> _events;
-  static inline std::ofstream _file;
-  static inline std::filesystem::path _path;
 };
 
 }  // namespace engine

@@ -6,12 +6,11 @@
 // reads as the default; nothing the file holds can stop the game.
 //
 // Main thread only.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <optional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,6 +21,11 @@ namespace engine {
 
 class RemoteValues {
  public:
+  RemoteValues();
+  ~RemoteValues();
+  RemoteValues(const RemoteValues&) = delete;
+  RemoteValues& operator=(const RemoteValues&) = delete;
+
   // The instance the game reads.
   [[nodiscard]] static RemoteValues& Instance();
 
@@ -45,7 +49,7 @@ class RemoteValues {
   [[nodiscard]] float deliveryDelay() const { return _deliveryDelay; }
   // Advances a pending delivery by real (unscaled) seconds; called once per frame.
   void Update(float unscaledDeltaTime);
-  [[nodiscard]] bool IsPending() const { return _pending.has_value(); }
+  [[nodiscard]] bool IsPending() const { return _pending != nullptr; }
 
   // True once the first delivery (or failed attempt) is over; the boot scene waits for it.
   [[nodiscard]] bool IsInitialized() const { return _initialized; }
@@ -56,11 +60,8 @@ class RemoteValues {
   void Reset();
 
  private:
-  struct Pending {
-    nlohmann::json values;
-    std::string source;
-    float remaining = 0;
-  };
+  struct Values;   // the delivered values by key
+  struct Pending;  // a file already read, waiting for its delivery
 
   void Apply(const nlohmann::json& values, const std::string& source);
   void MarkInitialized();
@@ -68,10 +69,10 @@ class RemoteValues {
   [[nodiscard]] const nlohmann::json* Find(std::string_view key) const;
   void ReportWrongType(std::string_view key, std::string_view expected, const nlohmann::json& got) const;
 
-  std::map<std::string, nlohmann::json, std::less<>> _values;
+  std::unique_ptr<Values> _values;
   std::string _source;                                   // where the current values came from, for log lines
   mutable std::set<std::string, std::less<>> _reported;  // keys already logged for this delivery
-  std::optional<Pending> _pending;
+  std::unique_ptr<Pending> _pending;
   float _deliveryDelay = 0;
   bool _initialized = false;
 };

@@ -2,8 +2,10 @@
 // The typed key-value save store: one SQLite file in the save folder.
 //
 // Each key holds one value with a type tag (int, long, string, bool, double, date-time, list of
-// int, image). Every write is its own transaction, committed with a full sync of the write-ahead
-// log before the call returns, so a crash or power cut loses at most the write in flight.
+// int, image). Every write that changes a key is its own transaction, committed with a full sync
+// of the write-ahead log before the call returns, so a crash or power cut loses at most the write
+// in flight. Saving the value a key already holds (same type, same value, bit for bit) writes
+// nothing: the store already holds what the caller asked for, durably.
 //
 // Opening never fails. A file that cannot be opened, fails the quick check, belongs to another
 // program (application id) or comes from a newer build (schema version) is moved aside to
@@ -80,8 +82,10 @@ class TypedStore {
   [[nodiscard]] std::optional<std::vector<int32_t>> GetIntList(std::string_view key) const;
   [[nodiscard]] std::optional<RgbaImage> GetImage(std::string_view key) const;
 
-  // Each setter replaces whatever the key held and commits at once. Returns false (and logs) when
-  // the write could not be committed; the store then still holds the previous value.
+  // Each setter replaces whatever the key held and commits at once, or commits nothing when the
+  // key already holds exactly this value of this type (a value of another type is a change).
+  // Returns false (and logs) when the write could not be committed; the store then still holds
+  // the previous value.
   bool SetInt(std::string_view key, int32_t value);
   bool SetLong(std::string_view key, int64_t value);
   bool SetString(std::string_view key, std::string_view value);
@@ -95,6 +99,9 @@ class TypedStore {
   [[nodiscard]] std::optional<ValueType> TypeOf(std::string_view key) const;
   // Removes the key; no effect when it is absent. Returns false when the delete failed.
   bool Delete(std::string_view key);
+
+  // Write transactions committed since the store was opened; a save that changed nothing adds none.
+  [[nodiscard]] uint64_t CommitCount() const;
 
   // Runs SQLite's structural check of the open file now; true when it reports "ok".
   [[nodiscard]] bool QuickCheck() const;
