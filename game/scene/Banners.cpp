@@ -14,7 +14,7 @@
 #include "game/hole/LevelMenuManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/scene/FollowWorldPoint.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
 #include "game/session/ConnectivityManager.h"
 #include "game/session/GameManager.h"

@@ -1,4 +1,4 @@
-#include "game/scene/GameScene.h"
+#include "game/scene/GameSceneParts.h"
 
 #include <algorithm>
 #include <string>

@@ -15,7 +15,7 @@
 #include "game/hole/LevelManager.h"
 #include "game/hole/LevelMenuManager.h"
 #include "game/hole/PlayerController.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
 #include "game/services/RVLoadingOverlay.h"
 #include "game/session/GameManager.h"

@@ -27,7 +27,7 @@
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/scene/FollowWorldPoint.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
 #include "game/session/GameManager.h"
 #include "game/ui/ButtonAnimator.h"

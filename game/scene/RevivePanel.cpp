@@ -6,7 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
 #include "game/session/GameManager.h"
 #include "game/ui/ButtonAnimator.h"
