@@ -260,6 +260,7 @@ class TweenEngine {
     constexpr uint32_t kNeed = Tween::kInUse | Tween::kStarted | Tween::kDelayDone | Tween::kAdvanced;
     constexpr uint32_t kNot = Tween::kKilled | Tween::kPaused | Tween::kNested;
     const uint32_t flags = t._flags;
+    if (!lanesEnabled) return;
     if ((flags & (kNeed | kNot)) != kNeed || t._kind != TweenKind::Float || t._lane >= 0) return;
     if (!t._setter || !t._cold->floatSetter || !(t._duration > 0) || !(t._position < t._duration)) return;
     Lane& lane = _lanes[i];
@@ -443,7 +444,12 @@ class TweenEngine {
   std::vector<Lane> _lanes;      // beside _entries, same index
   std::vector<Tween*> _pending;  // started during an update; join at its end
   bool _updating = false;
+
+ public:
+  bool lanesEnabled = true;
 };
+
+void SetUpdateLanes(bool enabled) { TweenEngine::Get().lanesEnabled = enabled; }
 
 void LeaveLane(Tween& tween) { TweenEngine::Get().LeaveLane(tween); }
 float LanePosition(const Tween& tween) { return TweenEngine::Get().LanePosition(tween); }

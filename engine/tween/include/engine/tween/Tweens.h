@@ -39,7 +39,9 @@ namespace engine {
 namespace detail {
 template <class G>
 using GetterValue = std::remove_cvref_t<std::invoke_result_t<G&>>;
-}
+// Benchmarks compare the update with and without the dense float lanes.
+void SetUpdateLanes(bool enabled);
+}  // namespace detail
 
 class Tweens {
  public:
