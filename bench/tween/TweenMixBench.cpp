@@ -1,6 +1,6 @@
 // The tween engine at the game's scale: tens to a few hundred live tweens of the mix the game
 // starts (transform moves and scale pulses, interface fades and fills, short sequences), per
-// frame and per start. The dense float lanes are compared with the plain update in the same run.
+// frame and per start, against the bare arithmetic of as many floats stepped by hand.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -82,44 +82,44 @@ void StartMix(Stage& stage, int count) {
 
 // One engine per measurement: the scene, the tween pools and the lists start empty.
 struct Run {
-  explicit Run(int count, bool lanes) : stage(count) {
-    detail::SetUpdateLanes(lanes);
+  explicit Run(int count) : stage(count) {
     StartMix(stage, count);
     for (int i = 0; i < 60; ++i) Tweens::Update(kFrame, kFrame);  // a second in: loops turning over
   }
-  ~Run() { detail::SetUpdateLanes(true); }
   Engine engine;
   Stage stage;
 };
 
 void BM_UpdateMix(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Run run(count, state.range(1) != 0);
+  Run run(count);
   for (auto _ : state) Tweens::Update(kFrame, kFrame);
   state.counters["ns_per_tween"] =
       benchmark::Counter(static_cast<double>(count),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UpdateMix)->ArgsProduct({{20, 100, 300}, {0, 1}})->ArgNames({"tweens", "lanes"});
+BENCHMARK(BM_UpdateMix)->Arg(20)->Arg(100)->Arg(300)->ArgName("tweens");
 
-// Starts the mix, steps it once (the first step reads start values and fills the lanes), then
-// kills it; the pools are warm after the first round.
+// Starts the mix, steps it once (the first step reads the start values), then kills it; the
+// pools are warm after the first round.
+void StartRound(Run& run, int count) {
+  StartMix(run.stage, count);
+  Tweens::Update(kFrame, kFrame);
+  Tweens::KillAll();
+  Tweens::Update(0, 0);
+}
+
 void BM_StartMix(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Run run(count, state.range(1) != 0);
+  Run run(count);
   Tweens::KillAll();
   Tweens::Update(kFrame, kFrame);
-  for (auto _ : state) {
-    StartMix(run.stage, count);
-    Tweens::Update(kFrame, kFrame);
-    Tweens::KillAll();
-    Tweens::Update(0, 0);
-  }
+  for (auto _ : state) StartRound(run, count);
   state.counters["ns_per_start"] =
       benchmark::Counter(static_cast<double>(count),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StartMix)->ArgsProduct({{20, 100, 300}, {0, 1}})->ArgNames({"tweens", "lanes"});
+BENCHMARK(BM_StartMix)->Arg(20)->Arg(100)->Arg(300)->ArgName("tweens");
 
 // The reference: the bare arithmetic of `count` out-quad floats stepped by hand, written
 // through a function pointer as a setter would be.
@@ -160,24 +160,16 @@ double MedianNs(Fn&& fn, int rounds, int calls) {
   return ns[ns.size() / 2];
 }
 
-double UpdateNs(int count, bool lanes) {
-  Run run(count, lanes);
+double UpdateNs(int count) {
+  Run run(count);
   return MedianNs([] { Tweens::Update(kFrame, kFrame); }, 31, 2000);
 }
 
-double StartNs(int count, bool lanes) {
-  Run run(count, lanes);
+double StartNs(int count) {
+  Run run(count);
   Tweens::KillAll();
   Tweens::Update(kFrame, kFrame);
-  return MedianNs(
-             [&] {
-               StartMix(run.stage, count);
-               Tweens::Update(kFrame, kFrame);
-               Tweens::KillAll();
-               Tweens::Update(0, 0);
-             },
-             31, 200) /
-         count;
+  return MedianNs([&] { StartRound(run, count); }, 31, 200) / count;
 }
 
 double HandNs(int count) {
@@ -199,19 +191,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  // Measured here, outside the framework, alternating the two paths so both see the same machine.
+  // Measured here, outside the framework, with the ratio to the hand loop of the same count.
   std::printf("summary (median of 31 rounds; hand = the bare float arithmetic of the same count):\n");
   for (const int count : kCounts) {
     const double hand = HandNs(count);
-    const double plain = UpdateNs(count, false);
-    const double laned = UpdateNs(count, true);
-    const double startPlain = StartNs(count, false);
-    const double startLaned = StartNs(count, true);
-    std::printf(
-        "  %3d tweens: update plain %7.0f ns/frame (%5.1fx hand), lanes %7.0f ns/frame (%5.1fx hand), "
-        "lanes/plain %.2f; start plain %5.0f ns/tween, lanes %5.0f ns/tween, lanes/plain %.2f\n",
-        count, plain, plain / hand, laned, laned / hand, laned / plain, startPlain, startLaned,
-        startLaned / startPlain);
+    const double update = UpdateNs(count);
+    const double start = StartNs(count);
+    std::printf("  %3d tweens: update %7.0f ns/frame (%4.1f ns/tween, %4.1fx hand); start %4.0f ns/tween\n",
+                count, update, update / count, update / hand, start);
   }
   return 0;
 }
