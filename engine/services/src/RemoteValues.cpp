@@ -78,11 +78,6 @@ std::string Shown(const nlohmann::json& v) {
 
 }  // namespace
 
-RemoteValues& RemoteValues::Instance() {
-  static RemoteValues instance;
-  return instance;
-}
-
 void RemoteValues::ReportWrongType(std::string_view key, std::string_view expected,
                                    const nlohmann::json& got) const {
   if (_reported.contains(key)) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The tween engine: creates pooled tweens and sequences and advances them once per frame
-// (frame step 7, after delayed calls and before LateUpdate).
+// (frame step 7, after delayed calls and before LateUpdate). The pools and the update list belong
+// to the running engine::Engine (TweenEngine.h); these static calls reach them.
 //
 // Plain values go through a getter and a setter; the getter's return type is the value type
 // (float, int, int64_t, Vector2, Vector3, Vector4, Color, Quaternion):
