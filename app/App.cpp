@@ -63,6 +63,9 @@ int Run(const Options& options) {
       return kExitBadInput;
     }
   }
+  // The engine first: it owns the clock, input, scenes, the save folder, the remote values and
+  // the video service that everything below opens or configures.
+  engine::Engine engine;
   auto& videos = engine::RewardedVideoService::Instance();
   if (!options.ads.empty()) {
     const auto settings = engine::ParseRewardedVideoSettings(options.ads);
@@ -95,7 +98,6 @@ int Run(const Options& options) {
   int64_t frames = 0;
   int exitCode = 0;
   {
-    engine::Engine engine;
     engine::PhysicsWorld physics;
     engine::UiSystem ui;
     engine::RenderSystem render;
@@ -133,7 +135,6 @@ int Run(const Options& options) {
       }
       // Headless runs use a fixed frame so a run never depends on the wall clock.
       const double delta = window ? window->PaceFrame() : kHeadlessFrame;
-      remote.Update(static_cast<float>(delta));
       if (!screenshotTaken && engine::Time::unscaledTime() + delta >= options.screenshotAt) {
         engine::Screenshot::Capture(options.screenshot);
         screenshotTaken = true;
@@ -167,6 +168,9 @@ int Run(const Options& options) {
     if (script) engine.RemoveSystem(*script);
     if (window) engine.RemoveSystem(*window);
   }
+  // The scenes go while the window (and the renderer that holds their textures) and the save
+  // folder their last saves go to are still open.
+  engine::SceneManager::Get().Reset();
   engine::Publisher::Shutdown();
   engine::Storage::Close();
   return exitCode;

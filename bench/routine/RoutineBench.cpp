@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/runtime/Engine.h"
 
 // Every heap allocation of the process (AllocationCounter.cpp).
 extern size_t gAllocations;
@@ -143,6 +144,7 @@ BENCHMARK(BM_Start);
 
 int main(int argc, char** argv) {
   engine::SetConsoleLogLevel(engine::LogLevel::Warning);
+  engine::Engine engine;  // owns the clock the routines wait on
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

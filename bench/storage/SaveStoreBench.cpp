@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/storage/Storage.h"
 #include "game/foundation/SaveManager.h"
 
@@ -116,6 +117,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   engine::SetConsoleLogLevel(engine::LogLevel::Warning);
+  engine::Engine engine;  // owns the save folder the benchmarks open
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/tween/Tweens.h"
 
 namespace {
@@ -172,6 +173,7 @@ double NsPerTween(size_t n, bool bound, int frames) {
 
 int main(int argc, char** argv) {
   SetConsoleLogLevel(engine::LogLevel::Off);
+  Engine engine;  // owns the tween engine
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

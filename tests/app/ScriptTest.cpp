@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
+#include "engine/core/Input.h"
+#include "engine/runtime/Engine.h"
 
 namespace pitmaw::app {
 namespace {
@@ -62,11 +64,11 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
 }
 
 TEST(Script, CanvasPointsMapToTheLetterboxedWindow) {
+  engine::Engine engine;  // the screen size is its input's
   engine::Input::SetScreenSize({540, 960});
   EXPECT_EQ(Script::CanvasToScreen({1080, 1920}), engine::Vector2(540, 960));
   engine::Input::SetScreenSize({1000, 960});  // a wide window: the canvas is centred
   EXPECT_EQ(Script::CanvasToScreen({0, 0}), engine::Vector2(230, 0));
-  engine::Input::Reset();
 }
 
 }  // namespace

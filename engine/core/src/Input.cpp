@@ -3,6 +3,7 @@
 namespace engine {
 
 void Input::BeginFrame() {
+  detail::InputState& s = state();
   s.down = {};
   s.up = {};
   s.keyDown = {};
@@ -10,6 +11,7 @@ void Input::BeginFrame() {
 }
 
 void Input::PointerPressed(int button, Vector2 position) {
+  detail::InputState& s = state();
   s.pointer = position;
   if (!Valid(button)) return;
   if (!s.held[Index(button)]) s.down[Index(button)] = true;
@@ -17,6 +19,7 @@ void Input::PointerPressed(int button, Vector2 position) {
 }
 
 void Input::PointerReleased(int button, Vector2 position) {
+  detail::InputState& s = state();
   s.pointer = position;
   if (!Valid(button)) return;
   if (s.held[Index(button)]) s.up[Index(button)] = true;
@@ -24,11 +27,13 @@ void Input::PointerReleased(int button, Vector2 position) {
 }
 
 void Input::KeyPressed(Key key) {
+  detail::InputState& s = state();
   if (!s.keyHeld[Index(key)]) s.keyDown[Index(key)] = true;
   s.keyHeld[Index(key)] = true;
 }
 
 void Input::KeyReleased(Key key) {
+  detail::InputState& s = state();
   if (s.keyHeld[Index(key)]) s.keyUp[Index(key)] = true;
   s.keyHeld[Index(key)] = false;
 }

@@ -5,6 +5,7 @@
 namespace engine {
 
 void Time::BeginFrame(double realDelta) {
+  detail::TimeState& s = state();
   realDelta = std::max(realDelta, 0.0);
   s.unscaledDeltaTime = static_cast<float>(realDelta);
   s.deltaTime = std::min(static_cast<float>(realDelta), kMaxDelta) * s.timeScale;
@@ -15,6 +16,7 @@ void Time::BeginFrame(double realDelta) {
 }
 
 bool Time::ConsumeFixedStep() {
+  detail::TimeState& s = state();
   // A small tolerance keeps 0.02 s frames from drifting into a skipped step through rounding.
   if (s.accumulator + 1e-7 < s.fixedDeltaTime) return false;
   s.accumulator -= s.fixedDeltaTime;

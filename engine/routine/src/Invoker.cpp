@@ -20,11 +20,6 @@ constexpr size_t kInitialCapacity = 32;
 
 bool InvokeHandle::IsInvoking() const { return _invoker != nullptr && _invoker->IsInvoking(*this); }
 
-Invoker& Invoker::Instance() {
-  static Invoker invoker;
-  return invoker;
-}
-
 Invoker::Invoker() {
   _freeCalls.reserve(kInitialCapacity);
   _due.reserve(kInitialCapacity);

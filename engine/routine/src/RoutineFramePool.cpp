@@ -40,8 +40,8 @@ struct Pool {
   size_t reserved = 0;
 };
 
-// Never destroyed: routine frames may be released during static destruction (a scheduler that
-// stops its routines when it dies), after a pool object would already be gone.
+// Never destroyed: it holds the routine frames of every engine of the process and, like the heap,
+// outlives them all.
 Pool& State() {
   static Pool* pool = new Pool;
   return *pool;

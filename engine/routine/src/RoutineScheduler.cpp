@@ -33,11 +33,6 @@ struct PhaseGuard {
 
 bool RoutineHandle::IsRunning() const { return _scheduler != nullptr && _scheduler->IsRunning(*this); }
 
-RoutineScheduler& RoutineScheduler::Instance() {
-  static RoutineScheduler scheduler;
-  return scheduler;
-}
-
 RoutineScheduler::RoutineScheduler() {
   _tasks.reserve(kInitialCapacity);
   _hot.reserve(kInitialCapacity);

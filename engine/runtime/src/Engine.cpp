@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Input.h"
+#include "engine/core/Installed.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/Invoker.h"
@@ -11,9 +12,30 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/RemoteValues.h"
+#include "engine/services/RewardedVideoService.h"
+#include "engine/storage/Storage.h"
+#include "engine/tween/TweenEngine.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {
+
+// Built in the order written and destroyed in reverse, so the scenes (last) go before the pool,
+// tweens, delayed calls and routines their objects hold, and those before the services and the
+// save folder that components listen to and write.
+struct Engine::Subsystems {
+  detail::TimeState time;
+  detail::InputState input;
+  detail::StorageState storage;
+  RemoteValues remote;
+  RewardedVideoService videos;
+  RoutineScheduler routines;
+  Invoker invoker;
+  detail::TweenEngine tweens;
+  ObjectPool pool;
+  SceneManager scenes;
+};
+
 namespace {
 
 void StopRoutinesOf(Component& component) { RoutineScheduler::Instance().StopOwner(component.Id()); }
@@ -28,33 +50,51 @@ void KillTweensOf(Object& object) { Tweens::Kill(object.Id()); }
 
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine() : _own(std::make_unique<Subsystems>()) {
   assert(_current == nullptr && "only one Engine may exist at a time");
   _current = this;
-  Time::Reset();
-  Input::Reset();
-  SceneManager::Get().Reset();
-  ObjectPool::Get().Clear();
-  RoutineScheduler::Instance().StopAll();
-  Invoker::Instance().CancelAll();
-  Tweens::Clear();
+  Subsystems& own = *_own;
+  Installed<detail::TimeState>::Install(own.time);
+  Installed<detail::InputState>::Install(own.input);
+  Installed<detail::StorageState>::Install(own.storage);
+  Installed<RemoteValues>::Install(own.remote);
+  Installed<RewardedVideoService>::Install(own.videos);
+  Installed<RoutineScheduler>::Install(own.routines);
+  Installed<Invoker>::Install(own.invoker);
+  Installed<detail::TweenEngine>::Install(own.tweens);
+  Installed<ObjectPool>::Install(own.pool);
+  Installed<SceneManager>::Install(own.scenes);
   // Routines stop when their component is deactivated or destroyed; delayed calls only on destroy.
   Lifecycle::onDeactivated = &StopRoutinesOf;
   Lifecycle::onDestroyed = &ForgetComponent;
   Lifecycle::onDestroyRequested = &KillTweensOf;
-  SceneManager::Get().sceneUnloading.AddListener([](Scene& scene) { ObjectPool::Get().ForgetScene(scene); });
-  SceneManager::Get().unloadUnusedAssets.AddListener([] { Resources::UnloadUnusedAssets(); });
+  own.scenes.sceneUnloading.AddListener([&pool = own.pool](Scene& scene) { pool.ForgetScene(scene); });
+  own.scenes.unloadUnusedAssets.AddListener([] { Resources::UnloadUnusedAssets(); });
 }
 
 Engine::~Engine() {
-  SceneManager::Get().Reset();
-  ObjectPool::Get().Clear();
-  RoutineScheduler::Instance().StopAll();
-  Invoker::Instance().CancelAll();
-  Tweens::Clear();  // no kill callbacks: what they would touch is gone already
+  Subsystems& own = *_own;
+  // Everything is still installed here: what the scenes' objects call on the way out works.
+  own.scenes.Reset();
+  own.pool.Clear();
+  own.routines.StopAll();
+  own.invoker.CancelAll();
+  own.tweens.Clear();  // no kill callbacks: what they would touch is gone already
   Lifecycle::onDeactivated = nullptr;
   Lifecycle::onDestroyed = nullptr;
   Lifecycle::onDestroyRequested = nullptr;
+  // Emptied above; a static call from the members' own destructors would be a fault, and asserts.
+  Installed<SceneManager>::Uninstall();
+  Installed<ObjectPool>::Uninstall();
+  Installed<detail::TweenEngine>::Uninstall();
+  Installed<Invoker>::Uninstall();
+  Installed<RoutineScheduler>::Uninstall();
+  Installed<RewardedVideoService>::Uninstall();
+  Installed<RemoteValues>::Uninstall();
+  Installed<detail::StorageState>::Uninstall();
+  Installed<detail::InputState>::Uninstall();
+  Installed<detail::TimeState>::Uninstall();
+  _own.reset();
   _current = nullptr;
 }
 
@@ -69,7 +109,7 @@ void Engine::RemoveSystem(FrameSystem& system) { std::erase(_systems, &system); 
 template <class Fn>
 void Engine::ForEachActive(Fn&& fn) {
   // Components added during this walk run from the next frame; destroyed ones are null or marked.
-  const auto& list = SceneManager::Get().components();
+  const auto& list = _own->scenes.components();
   const size_t count = list.size();
   for (size_t i = 0; i < count && i < list.size(); ++i) {
     Component* c = list[i];
@@ -78,13 +118,14 @@ void Engine::ForEachActive(Fn&& fn) {
 }
 
 void Engine::Frame(double realDelta) {
-  SceneManager& scenes = SceneManager::Get();
+  SceneManager& scenes = _own->scenes;
 
   // 1. The clock, once.
   Time::BeginFrame(realDelta);
 
-  // 2. Input and the interface's pointer events.
+  // 2. Input, a due delivery of remote values, and the interface's pointer events.
   Input::BeginFrame();
+  _own->remote.Update(Time::unscaledDeltaTime());
   for (FrameSystem* s : _systems) s->PollInput();
 
   // 3. Fixed steps: FixedUpdate, the physics step, then the events it buffered.
@@ -96,7 +137,7 @@ void Engine::Frame(double realDelta) {
     for (FrameSystem* s : _systems) s->FixedStep(Time::fixedDeltaTime());
     for (FrameSystem* s : _systems) s->AfterFixedStep();
     Time::EndFixedStep();
-    RoutineScheduler::Instance().ResumeFixedStep();
+    _own->routines.ResumeFixedStep();
   }
 
   // 4. Start of components that have not started, then Update.
@@ -115,15 +156,15 @@ void Engine::Frame(double realDelta) {
   });
 
   // 5. Timed routines whose wait is over.
-  RoutineScheduler::Instance().ResumeFrame();
+  _own->routines.ResumeFrame();
 
   // 6. Delayed and repeated calls, delayed destroys and pool returns.
-  Invoker::Instance().Update();
+  _own->invoker.Update();
   scenes.UpdateDelayed();
-  ObjectPool::Get().Update();
+  _own->pool.Update();
 
   // 7. Tweens.
-  Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
+  _own->tweens.Update(Time::deltaTime(), Time::unscaledDeltaTime());
 
   // 8. LateUpdate.
   ForEachActive([](Component& c) {
@@ -134,7 +175,7 @@ void Engine::Frame(double realDelta) {
   for (FrameSystem* s : _systems) s->Render();
 
   // 10. End-of-frame waits.
-  RoutineScheduler::Instance().ResumeEndOfFrame();
+  _own->routines.ResumeEndOfFrame();
 
   // 11. Deferred destruction, then a requested scene load.
   scenes.Flush();
@@ -148,14 +189,14 @@ void Engine::Step(double seconds, double frameDelta) {
 void Engine::SetApplicationPaused(bool paused) {
   if (paused == _paused) return;
   _paused = paused;
-  const auto& list = SceneManager::Get().components();
+  const auto& list = _own->scenes.components();
   for (size_t i = 0; i < list.size(); ++i)
     if (Component* c = list[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void Engine::Quit() {
   if (_quit) return;
-  const auto& list = SceneManager::Get().components();
+  const auto& list = _own->scenes.components();
   for (size_t i = 0; i < list.size(); ++i)
     if (Component* c = list[i]; c && c->isActiveAndEnabled()) c->OnApplicationQuit();
   _quit = true;

@@ -9,11 +9,6 @@
 
 namespace engine {
 
-ObjectPool& ObjectPool::Get() {
-  static ObjectPool pool;
-  return pool;
-}
-
 GameObject* ObjectPool::Spawn(std::string_view templateName, const Vector3& position,
                               const Quaternion& rotation, Transform* parent) {
   auto& idle = _idle[std::string(templateName)];

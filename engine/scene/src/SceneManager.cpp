@@ -18,15 +18,12 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-SceneManager& SceneManager::Get() {
-  static SceneManager manager;
-  return manager;
-}
-
 SceneManager::SceneManager() {
   _resident = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   _resident->_loaded = true;
 }
+
+SceneManager::~SceneManager() { Reset(); }
 
 int SceneManager::Register(std::string name, Builder builder) {
   assert(BuildIndexOf(name) < 0 && "a scene with this name is registered already");

@@ -95,11 +95,6 @@ struct RemoteValues::Pending {
 RemoteValues::RemoteValues() : _values(std::make_unique<Values>()) {}
 RemoteValues::~RemoteValues() = default;
 
-RemoteValues& RemoteValues::Instance() {
-  static RemoteValues instance;
-  return instance;
-}
-
 void RemoteValues::ReportWrongType(std::string_view key, std::string_view expected,
                                    const nlohmann::json& got) const {
   if (_reported.contains(key)) return;

@@ -61,11 +61,6 @@ std::optional<RewardedVideoSettings> ParseRewardedVideoSettings(std::string_view
   return s;
 }
 
-RewardedVideoService& RewardedVideoService::Instance() {
-  static RewardedVideoService service;
-  return service;
-}
-
 void RewardedVideoService::Configure(const RewardedVideoSettings& settings) {
   _pending.clear();
   CloseVideo();  // listeners paused by it must hear that it has gone

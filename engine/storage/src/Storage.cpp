@@ -8,17 +8,9 @@
 namespace engine {
 namespace {
 
-struct State {
-  std::filesystem::path saveDir;
-  std::unique_ptr<TypedStore> typed;
-  std::unique_ptr<LegacyPreferences> legacy;
-  bool open = false;
-};
+using State = detail::StorageState;
 
-State& Get() {
-  static State state;
-  return state;
-}
+State& Get() { return Installed<State>::Get(); }
 
 void EnsureStores() {
   State& state = Get();

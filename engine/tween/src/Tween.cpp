@@ -38,7 +38,6 @@ void TweenHandle::Restart() const {
 // ---- set-up ----
 
 Tween& Tween::SetEase(Ease ease) {
-  LeaveLane();
   _ease = ease;
   return *this;
 }
@@ -54,7 +53,6 @@ Tween& Tween::SetDelay(float seconds) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-  LeaveLane();
   _loops = loops < 0 ? -1 : std::max(loops, 1);
   _loopType = type;
   if (_loops < 0 && _cold->parent) {
@@ -82,7 +80,6 @@ Tween& Tween::SetSpeedBased(bool speedBased) {
 }
 
 Tween& Tween::SetUpdate(bool unscaledTime) {
-  LeaveLane();
   if (unscaledTime) {
     _flags |= kUnscaled;
   } else {
@@ -96,7 +93,6 @@ Tween& Tween::SetTarget(const Object& target, const Object& owner) {
   return SetTarget(target.Id(), owner.Id());
 }
 Tween& Tween::SetTarget(ObjectId target, ObjectId owner) {
-  LeaveLane();
   _target = target;
   _owner = owner;
   if (_target || _owner) {
@@ -149,7 +145,6 @@ Tween& Tween::Pause() {
     LogWarning("A tween inside a Sequence is paused with its Sequence");
     return *this;
   }
-  LeaveLane();
   if (IsActive()) _flags |= kPaused;
   return *this;
 }
@@ -165,7 +160,6 @@ Tween& Tween::Restart() {
     return *this;
   }
   if (!IsActive()) return *this;
-  LeaveLane();
   if (!TargetAlive()) {
     KillNow(true);
     return *this;
@@ -191,7 +185,6 @@ void Tween::Complete() {
     return;
   }
   if (!IsActive()) return;
-  LeaveLane();
   if (!TargetAlive()) {
     KillNow(true);
     return;
@@ -223,8 +216,7 @@ void Tween::Kill(bool complete) {
 
 float Tween::Elapsed(bool includeLoops) const {
   if (!(_flags & kStarted)) return 0.0f;
-  const float position = _lane >= 0 ? detail::LanePosition(*this) : _position;
-  return includeLoops ? static_cast<float>(_loopIndex) * _duration + position : position;
+  return includeLoops ? static_cast<float>(_loopIndex) * _duration + _position : _position;
 }
 
 float Tween::Duration(bool includeLoops) const {
@@ -487,7 +479,6 @@ void Tween::Finish() {
 
 void Tween::KillNow(bool silent) {
   if (_flags & kKilled) return;
-  LeaveLane();
   _flags |= kKilled;
   s_listChanged = true;
   if (IsSequence()) static_cast<Sequence*>(this)->KillChildren(silent);
@@ -495,7 +486,6 @@ void Tween::KillNow(bool silent) {
 }
 
 void Tween::ResetRecord() {
-  LeaveLane();  // a dead tween has left its lane already; this only keeps the rule obvious
   const uint32_t generation = _cold->generation + 1;
   _setter.Reset();
   _cold->getter.Reset();
@@ -523,7 +513,6 @@ void Tween::ResetRecord() {
   _cold->generation = generation == 0 ? 1 : generation;
   _cold->id = 0;
   _cold->parent = nullptr;
-  _cold->floatSetter = nullptr;
 }
 
 }  // namespace engine

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/runtime/Engine.h"
 
 using engine::Time;
 
 TEST(Time, DeltaIsCappedThenScaledAndUnscaledIsReal) {
-  Time::Reset();
+  engine::Engine engine;  // owns the clock, which starts at zero
   Time::SetTimeScale(0.5f);
   Time::BeginFrame(2.0);
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 2.0f);
@@ -18,7 +19,7 @@ TEST(Time, DeltaIsCappedThenScaledAndUnscaledIsReal) {
 }
 
 TEST(Time, AccumulatorHandsOutWholeFixedSteps) {
-  Time::Reset();
+  engine::Engine engine;  // owns the clock, which starts at zero
   int steps = 0;
   for (int frame = 0; frame < 60; ++frame) {  // one second at 60 fps
     Time::BeginFrame(1.0 / 60.0);
@@ -35,7 +36,7 @@ TEST(Time, AccumulatorHandsOutWholeFixedSteps) {
 }
 
 TEST(Time, LevelTimeCountsFromTheLastLoad) {
-  Time::Reset();
+  engine::Engine engine;  // owns the clock, which starts at zero
   Time::BeginFrame(0.25);
   Time::MarkLevelLoaded();
   Time::BeginFrame(0.25);

@@ -1,6 +1,6 @@
 #pragma once
 // Drives the routine phases in the engine's frame order with a fixed delta, for the routine
-// and invoke tests.
+// and invoke tests: a scheduler and an invoker of their own, on the clock of a fresh engine.
 #include <gtest/gtest.h>
 
 #include <concepts>
@@ -12,6 +12,7 @@
 #include "engine/routine/Invoker.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/runtime/Engine.h"
 
 namespace routine_test {
 
@@ -19,7 +20,6 @@ inline constexpr double kDelta = 0.02;  // one fixed step per frame
 
 class FrameDriver : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Time::Reset(); }
   void TearDown() override {
     scheduler.StopAll();
     invoker.CancelAll();
@@ -56,6 +56,7 @@ class FrameDriver : public ::testing::Test {
     if (tracePhases) trace.push_back(std::string(phase) + std::to_string(engine::Time::frameCount()));
   }
 
+  engine::Engine engine;  // first: its clock outlives the routines below
   engine::RoutineScheduler scheduler;
   engine::Invoker invoker;
   engine::Object owner;

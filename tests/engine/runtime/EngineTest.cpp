@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/routine/Invoker.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/RemoteValues.h"
+#include "engine/services/RewardedVideoService.h"
+#include "engine/storage/Storage.h"
 #include "engine/tween/Tweens.h"
 #include "tests/engine/scene/Recorder.h"
 #include "tests/support/TestWorld.h"
@@ -145,4 +155,103 @@ TEST(Engine, TweensBoundToADestroyedObjectDie) {
   Destroy(go);  // deleted only at the end of the next frame, but its tweens stop now
   world.Frames(5);
   EXPECT_EQ(calls, before);
+}
+
+// Everything the engine owns is built with it and gone with it: a second engine sees none of the
+// first one's time, input, objects, routines, calls, tweens, remote values, ads or save folder.
+TEST(Engine, EachEngineStartsFromFreshState) {
+  Journal j;
+  std::filesystem::path saveDir;
+  {
+    TestWorld world;
+    saveDir = world.saveDir;
+    Storage::Open(saveDir);
+    Time::SetTimeScale(0.5f);
+    Input::KeyPressed(Key::Space);
+    GameObject& go = CreateGameObject("left over");
+    auto& rec = go.AddComponent<Recorder>(j, "rec");
+    DontDestroyOnLoad(CreateGameObject("resident"));
+    world.Frames(3);
+    rec.StartRoutine(Waits(j));
+    rec.InvokeRepeating([] {}, 1, 1);
+    Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f).SetLoops(-1);
+    RemoteValues::Instance().Deliver(nlohmann::json{{"I_LEVELS", 3}});
+    RewardedVideoService::Instance().Configure({.availability = RewardedVideoSettings::Availability::Never});
+  }
+  TestWorld world;
+  EXPECT_EQ(Time::frameCount(), 0);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(Input::GetKey(Key::Space));
+  EXPECT_EQ(SceneManager::Get().activeScene().objectCount(), 0u);
+  EXPECT_EQ(SceneManager::Get().residentScene().objectCount(), 0u);
+  EXPECT_EQ(RoutineScheduler::Instance().RunningCount(), 0u);
+  EXPECT_EQ(Invoker::Instance().PendingCount(), 0u);
+  EXPECT_EQ(Tweens::ActiveCount(), 0u);
+  EXPECT_FALSE(RemoteValues::Instance().IsInitialized());
+  EXPECT_EQ(RemoteValues::Instance().GetInt("I_LEVELS", 1), 1);
+  EXPECT_TRUE(RewardedVideoService::Instance().IsRewardedVideoAvailable());
+  EXPECT_FALSE(Storage::IsOpen());
+}
+
+// The scenes go first when an engine ends: their components' last calls still reach the
+// routines, delayed calls, tweens and the save folder, and what they save lands on disk.
+TEST(Engine, SceneObjectsAreDestroyedWhileWhatTheyTouchStillRuns) {
+  Journal j;
+  std::filesystem::path saveDir;
+  {
+    TestWorld world;
+    saveDir = world.saveDir;
+    Storage::Open(saveDir);
+    GameObject& go = CreateGameObject("saver");
+    DontDestroyOnLoad(go);
+    auto& rec = go.AddComponent<Recorder>(j, "saver");
+    world.Frames(1);
+    rec.StartRoutine(Waits(j));
+    rec.onDestroy = [&j](Recorder& self) {
+      self.StopAllRoutines();
+      self.CancelInvoke();
+      j.push_back("tweens killed " + std::to_string(Tweens::Kill(self.gameObject())));
+      EXPECT_TRUE(Storage::Typed().SetInt("LastWords", 7));
+    };
+    Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 5.0f).SetTarget(go);
+    world.Frames(2);
+  }
+  EXPECT_EQ(Only(j, "saver.OnDestroy").size(), 1u);
+  EXPECT_EQ(Only(j, "tweens killed").size(), 1u);
+  TestWorld world;
+  Storage::Open(saveDir);
+  EXPECT_EQ(Storage::Typed().GetInt("LastWords"), 7);
+  Storage::Close();
+}
+
+// Remote values are delivered from the frame, on real time, in every kind of run.
+TEST(Engine, RemoteValuesArriveFromTheFrameAfterTheirDelayOfRealTime) {
+  TestWorld world;
+  const auto file = world.saveDir / "remote.json";
+  std::ofstream(file) << R"({"I_LEVELS": 4})";
+  RemoteValues& remote = RemoteValues::Instance();
+  remote.SetDeliveryDelay(0.5f);
+  remote.LoadFile(file);
+  int raised = 0;
+  remote.onInitialized.AddListener([&] { ++raised; });
+  Time::SetTimeScale(0);  // the delay is real time
+  world.Frames(29);
+  EXPECT_FALSE(remote.IsInitialized());
+  EXPECT_EQ(remote.GetInt("I_LEVELS", 1), 1);
+  world.Frames(2);
+  EXPECT_TRUE(remote.IsInitialized());
+  EXPECT_EQ(remote.GetInt("I_LEVELS", 1), 4);
+  EXPECT_EQ(raised, 1);
+}
+
+TEST(EngineDeathTest, AStaticCallWithoutAnEngineNamesTheFix) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH((void)SceneManager::Get(), "create an engine::Engine first");
+  EXPECT_DEATH((void)Time::deltaTime(), "create an engine::Engine first");
+  EXPECT_DEATH((void)Tweens::ActiveCount(), "create an engine::Engine first");
+  EXPECT_DEATH((void)Storage::IsOpen(), "create an engine::Engine first");
+#endif
 }

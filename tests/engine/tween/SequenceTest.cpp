@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/Engine.h"
 #include "engine/tween/Tweens.h"
 
 using namespace engine;
@@ -19,8 +20,7 @@ struct Box : Object {
 
 class SequenceTest : public ::testing::Test {
  protected:
-  void SetUp() override { Tweens::Clear(); }
-  void TearDown() override { Tweens::Clear(); }
+  Engine engine;  // a fresh tween engine for every test
 
   static Tween& Linear(float& v, float end, float duration) {
     return Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, end, duration).SetEase(Ease::Linear);

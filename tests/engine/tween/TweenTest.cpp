@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/tween/Tweens.h"
 
 using namespace engine;
@@ -21,8 +22,7 @@ struct Box : Object {
 
 class TweenTest : public ::testing::Test {
  protected:
-  void SetUp() override { Tweens::Clear(); }
-  void TearDown() override { Tweens::Clear(); }
+  Engine engine;  // a fresh tween engine for every test
 
   static Tween& FloatTo(float& v, float end, float duration) {
     return Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, end, duration);

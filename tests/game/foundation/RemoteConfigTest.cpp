@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/services/RemoteValues.h"
 #include "game/foundation/ABTestValues.h"
 #include "game/foundation/DVR.h"
@@ -95,11 +96,9 @@ const std::vector<Variable> kVariables = {
      &ABTestValues::upgrade_rv_once_per_attempt},
 };
 
-// Every test starts and ends with nothing delivered.
 class RemoteConfig : public ::testing::Test {
  protected:
-  void SetUp() override { engine::RemoteValues::Instance().Reset(); }
-  void TearDown() override { engine::RemoteValues::Instance().Reset(); }
+  engine::Engine engine;  // owns the remote values, which start with nothing delivered
   static void Deliver(const json& values) { engine::RemoteValues::Instance().Deliver(values, "test.json"); }
 };
 

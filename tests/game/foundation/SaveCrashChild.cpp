@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/storage/Storage.h"
 #include "game/foundation/SaveManager.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::SetConsoleLogLevel(engine::LogLevel::Warning);
+  engine::Engine engine;  // owns the save folder
   engine::Storage::Open(argv[1]);
   int value = pitmaw::SaveManager::LoadInt("Counter");
   for (;;) {

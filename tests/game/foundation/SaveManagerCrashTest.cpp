@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/runtime/Engine.h"
 #include "engine/storage/Storage.h"
 #include "game/foundation/SaveManager.h"
 #include "tests/engine/storage/TempSaveDir.h"
@@ -107,6 +108,7 @@ TEST(SaveManagerCrash, StoreStaysHealthyAndKeepsTheLastAcknowledgedSave) {
       known = *lastAck;
     }
 
+    engine::Engine engine;  // owns the save folder; a fresh one per round, as a restarted game
     engine::Storage::Open(dir.path());
     // Created only when the first child died before it wrote anything.
     engine::TypedStore::OpenResult result = engine::Storage::Typed().openResult();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/storage/Storage.h"
 #include "tests/engine/storage/TempSaveDir.h"
 
@@ -26,6 +27,7 @@ class SaveManagerTest : public ::testing::Test {
   static engine::LegacyPreferences& Legacy() { return Storage::Legacy(); }
   static engine::TypedStore& Typed() { return Storage::Typed(); }
 
+  engine::Engine engine;  // owns the save folder
   pitmaw_test::TempSaveDir dir;
   std::shared_ptr<engine::FakeUtcClock> clock = std::make_shared<engine::FakeUtcClock>();
 };
@@ -159,7 +161,7 @@ TEST_F(SaveManagerTest, KeyOfAnotherTypeYieldsTheDefault) {
 }
 
 TEST(SaveManagerUnopened, WorksInMemoryBeforeStorageOpens) {
-  Storage::Close();
+  engine::Engine engine;
   engine::LogCapture log;
   SaveManager::SaveInt("X", 2);
   EXPECT_EQ(SaveManager::LoadInt("X"), 2);

@@ -54,8 +54,8 @@ class AdWidgetsTest : public ::testing::Test {
     return SceneManager::Get().activeScene().CreateObject(name, parent);
   }
 
+  TestWorld world;  // first: the service below is its engine's
   RewardedVideoService& service = RewardedVideoService::Instance();
-  TestWorld world;
 };
 
 TEST_F(AdWidgetsTest, TheLoadingOverlayCoversTheButtonExactlyWhileNoVideoIsReady) {

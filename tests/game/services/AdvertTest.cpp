@@ -72,8 +72,8 @@ class AdvertTest : public ::testing::Test {
            !engine::AudioListener::pause();
   }
 
+  TestWorld world;  // first: the service below is its engine's
   RewardedVideoService& service = RewardedVideoService::Instance();
-  TestWorld world;
   int payouts = 0;
   int availabilityEvents = 0;
   engine::Signal<>::Token availabilityToken = 0;

@@ -44,8 +44,8 @@ struct Services {
 
 TEST(BootGame, LoadsTheGameAtTheEndOfTheFirstFrameWhenServicesAreReady) {
   Scenes scenes;
+  TestWorld world;  // first: the services are its engine's
   Services services(true);
-  TestWorld world;
   scenes.Register();
   SceneManager::Get().LoadScene("Boot");
   world.Frames(1);  // builds the boot scene
@@ -58,8 +58,8 @@ TEST(BootGame, LoadsTheGameAtTheEndOfTheFirstFrameWhenServicesAreReady) {
 
 TEST(BootGame, GivesUpWaitingAfterTheTimeoutOfRealTime) {
   Scenes scenes;
-  Services services(false);
   TestWorld world;
+  Services services(false);
   scenes.Register();
   SceneManager::Get().LoadScene("Boot");
   world.Frames(1);

@@ -41,7 +41,8 @@ struct ColliderStatePool {
   std::vector<ColliderState*> free;
 };
 ColliderStatePool& StatePool() {
-  // Never destroyed: colliders of a scene torn down at exit still give their state back.
+  // Never destroyed: it serves the colliders of every engine of the process and, like the heap,
+  // outlives them all.
   static ColliderStatePool& pool = *new ColliderStatePool;
   return pool;
 }

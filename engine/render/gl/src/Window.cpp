@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "GlRenderer.h"
 #include "engine/core/Input.h"
@@ -61,6 +62,17 @@ void SetPaused(bool paused) {
   if (Engine* engine = Engine::Current()) engine->SetApplicationPaused(paused);
 }
 
+// Windows open now. The platform library ends the process with exit() when the display
+// connection is lost (X does, from inside the event pump or a swap). The game loop, its engine
+// and its stores live on the stack and are left as they are then: every save has been committed
+// already, so nothing is lost, and the one thing left to do is to say why the game ended.
+int gOpenWindows = 0;
+
+void ReportExitWhileOpen() {
+  if (gOpenWindows > 0)
+    LogError("The display connection was lost; the game ends here (everything saved so far is kept)");
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
@@ -116,10 +128,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   w->RefreshSize();
   Renderer::SetCurrent(w->_renderer.get());
   w->_lastFrame = SDL_GetPerformanceCounter();
+  static const bool exitHook = std::atexit(&ReportExitWhileOpen) == 0;
+  if (!exitHook) LogWarning("Window: no exit hook could be installed; a lost display ends the game silently");
+  w->_counted = true;
+  ++gOpenWindows;
   return w;
 }
 
 Window::~Window() {
+  if (_counted) --gOpenWindows;
   if (_renderer && &Renderer::Current() == _renderer.get()) Renderer::SetCurrent(nullptr);
   _renderer.reset();  // its GL objects go while the context is still current
   if (_context) SDL_GL_DeleteContext(_context);

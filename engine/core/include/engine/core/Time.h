@@ -1,8 +1,11 @@
 #pragma once
 // Frame time, read once per frame by the engine loop. Game code reads it through the static
-// accessors; only the loop and the time-scale helpers write it.
+// accessors; only the loop and the time-scale helpers write it. The state belongs to the running
+// engine::Engine, which starts it from zero.
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/core/Installed.h"
 
 namespace engine {
 namespace detail {
@@ -26,34 +29,42 @@ class Time {
   static constexpr float kMaxDelta = 1.0f / 3.0f;  // a long stall never advances the game more than this
   static constexpr float kDefaultFixedDelta = 0.02f;
 
-  [[nodiscard]] static float deltaTime() { return s.deltaTime; }
-  [[nodiscard]] static float unscaledDeltaTime() { return s.unscaledDeltaTime; }
-  [[nodiscard]] static float timeScale() { return s.timeScale; }
-  [[nodiscard]] static float fixedDeltaTime() { return s.fixedDeltaTime; }
-  [[nodiscard]] static double time() { return s.time; }
-  [[nodiscard]] static double unscaledTime() { return s.unscaledTime; }
-  [[nodiscard]] static double fixedTime() { return s.fixedTime; }
-  [[nodiscard]] static double timeSinceLevelLoad() { return s.time - s.levelLoadTime; }
-  [[nodiscard]] static int64_t frameCount() { return s.frameCount; }
-  [[nodiscard]] static bool inFixedStep() { return s.inFixedStep; }
+  [[nodiscard]] static float deltaTime() { return state().deltaTime; }
+  [[nodiscard]] static float unscaledDeltaTime() { return state().unscaledDeltaTime; }
+  [[nodiscard]] static float timeScale() { return state().timeScale; }
+  [[nodiscard]] static float fixedDeltaTime() { return state().fixedDeltaTime; }
+  [[nodiscard]] static double time() { return state().time; }
+  [[nodiscard]] static double unscaledTime() { return state().unscaledTime; }
+  [[nodiscard]] static double fixedTime() { return state().fixedTime; }
+  [[nodiscard]] static double timeSinceLevelLoad() {
+    const detail::TimeState& s = state();
+    return s.time - s.levelLoadTime;
+  }
+  [[nodiscard]] static int64_t frameCount() { return state().frameCount; }
+  [[nodiscard]] static bool inFixedStep() { return state().inFixedStep; }
 
-  static void SetTimeScale(float scale) { s.timeScale = scale < 0 ? 0 : scale; }
-  static void SetFixedDeltaTime(float step) { s.fixedDeltaTime = step > 1e-4f ? step : 1e-4f; }
+  static void SetTimeScale(float scale) { state().timeScale = scale < 0 ? 0 : scale; }
+  static void SetFixedDeltaTime(float step) { state().fixedDeltaTime = step > 1e-4f ? step : 1e-4f; }
 
   // Engine side: one call per frame with the real seconds since the last frame.
   static void BeginFrame(double realDelta);
-  static void BeginFixedStep() { s.inFixedStep = true; }
+  static void BeginFixedStep() { state().inFixedStep = true; }
   static void EndFixedStep() {
+    detail::TimeState& s = state();
     s.inFixedStep = false;
     s.fixedTime += s.fixedDeltaTime;
   }
   // Returns true while another fixed step is due this frame, and consumes it.
   [[nodiscard]] static bool ConsumeFixedStep();
-  static void MarkLevelLoaded() { s.levelLoadTime = s.time; }
-  static void Reset() { s = detail::TimeState{}; }
+  static void MarkLevelLoaded() {
+    detail::TimeState& s = state();
+    s.levelLoadTime = s.time;
+  }
+  // Back to zero, as a new engine starts (tests that run several cases on one engine).
+  static void Reset() { state() = detail::TimeState{}; }
 
  private:
-  static inline detail::TimeState s{};
+  [[nodiscard]] static detail::TimeState& state() { return Installed<detail::TimeState>::Get(); }
 };
 
 }  // namespace engine

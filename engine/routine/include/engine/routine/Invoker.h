@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Installed.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -51,8 +52,8 @@ class Invoker {
  public:
   using Fn = std::function<void()>;
 
-  // The one the engine loop drives.
-  [[nodiscard]] static Invoker& Instance();
+  // The running engine's, which its frame drives.
+  [[nodiscard]] static Invoker& Instance() { return Installed<Invoker>::Get(); }
 
   Invoker();
   Invoker(const Invoker&) = delete;

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Installed.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
@@ -61,9 +62,8 @@ class RoutineHandle {
 
 class RoutineScheduler {
  public:
-  // The one the engine loop drives. The engine stops everything at shutdown; what still runs
-  // when the program exits is stopped by the destructor.
-  [[nodiscard]] static RoutineScheduler& Instance();
+  // The running engine's, which its frame drives.
+  [[nodiscard]] static RoutineScheduler& Instance() { return Installed<RoutineScheduler>::Get(); }
 
   RoutineScheduler();
   ~RoutineScheduler();  // stops whatever still runs

@@ -1,7 +1,12 @@
 #pragma once
-// Owns the order of one frame. Everything time-driven in the game (components, physics,
-// routines, delayed calls, tweens, the interface and rendering) is called from Frame().
+// Owns the order of one frame and the engine's state. Everything time-driven in the game
+// (components, physics, routines, delayed calls, tweens, the interface and rendering) is called
+// from Frame(). The engine owns the clock, input, scenes, routines, delayed calls, tweens, the
+// object pool, the save folder, the remote values and the rewarded-video service; their static
+// calls (Time::deltaTime(), SceneManager::Get(), Tweens::To, Storage::Typed() ...) reach the
+// engine that runs, and a new engine starts them all fresh.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
@@ -10,9 +15,11 @@ namespace engine {
 
 class Engine {
  public:
-  // Resets time, input, scenes, routines, delayed calls, tweens and the pool: one engine per
-  // process at a time (tests make a fresh one per case).
+  // One engine per process at a time (tests make a fresh one per case). Build it before
+  // anything that reads time or input, opens the save folder or loads a scene.
   Engine();
+  // Destroys the scenes first, while the routines, tweens, pool and stores their objects touch
+  // on the way out still run; then everything else the engine owns.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -35,10 +42,13 @@ class Engine {
   [[nodiscard]] bool quitRequested() const { return _quit; }
 
  private:
+  struct Subsystems;
+
   template <class Fn>
   void ForEachActive(Fn&& fn);
 
   static inline Engine* _current = nullptr;
+  std::unique_ptr<Subsystems> _own;
   std::vector<FrameSystem*> _systems;
   bool _paused = false;
   bool _quit = false;

@@ -1,12 +1,14 @@
 #pragma once
 // Reuses template instances: Spawn takes an idle one (or builds one) and activates it, so its
 // OnEnable runs again; Despawn deactivates it after a delay and keeps it for the next Spawn.
-// Instances live in the scene that was active when they were built and go with it.
+// Instances live in the scene that was active when they were built and go with it. The running
+// engine::Engine owns the pool that Get() returns.
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Installed.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
@@ -25,7 +27,7 @@ class PooledInstance final : public Component {
 
 class ObjectPool {
  public:
-  [[nodiscard]] static ObjectPool& Get();
+  [[nodiscard]] static ObjectPool& Get() { return Installed<ObjectPool>::Get(); }
 
   // Null (and a log line) when the template does not exist.
   GameObject* Spawn(std::string_view templateName, const Vector3& position,

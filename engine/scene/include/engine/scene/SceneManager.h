@@ -1,6 +1,7 @@
 #pragma once
 // Registered scenes, the active scene, the resident scene ("survives scene loads"), the list of
-// components in creation order that the frame walks, and deferred destruction.
+// components in creation order that the frame walks, and deferred destruction. The running
+// engine::Engine owns the one that Get() returns.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Installed.h"
 #include "engine/core/Signal.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/Scene.h"
@@ -18,7 +20,13 @@ class SceneManager {
  public:
   using Builder = std::function<void(Scene&)>;
 
-  [[nodiscard]] static SceneManager& Get();
+  // The running engine's.
+  [[nodiscard]] static SceneManager& Get() { return Installed<SceneManager>::Get(); }
+
+  SceneManager();
+  ~SceneManager();  // destroys every scene, as Reset
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
 
   // Registers a scene; its build index is the order of registration, starting at 0.
   int Register(std::string name, Builder builder);
@@ -55,7 +63,6 @@ class SceneManager {
   friend void Destroy(GameObject&, float);
   friend void Destroy(Component&, float);
 
-  SceneManager();
   struct Registered {
     std::string name;
     Builder builder;

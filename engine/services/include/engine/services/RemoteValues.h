@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Installed.h"
 #include "engine/core/Signal.h"
 
 namespace engine {
@@ -26,8 +27,8 @@ class RemoteValues {
   RemoteValues(const RemoteValues&) = delete;
   RemoteValues& operator=(const RemoteValues&) = delete;
 
-  // The instance the game reads.
-  [[nodiscard]] static RemoteValues& Instance();
+  // The running engine's, which the game reads and the engine's frame advances (step 2).
+  [[nodiscard]] static RemoteValues& Instance() { return Installed<RemoteValues>::Get(); }
 
   // The delivered value of `key`, or `def` when nothing usable was delivered for it.
   [[nodiscard]] bool GetBool(std::string_view key, bool def) const;
@@ -47,7 +48,7 @@ class RemoteValues {
   // Seconds between LoadFile and the delivery, as a real service takes to answer (0 = at once).
   void SetDeliveryDelay(float seconds) { _deliveryDelay = seconds > 0 ? seconds : 0; }
   [[nodiscard]] float deliveryDelay() const { return _deliveryDelay; }
-  // Advances a pending delivery by real (unscaled) seconds; called once per frame.
+  // Advances a pending delivery by real (unscaled) seconds; the engine calls it once per frame.
   void Update(float unscaledDeltaTime);
   [[nodiscard]] bool IsPending() const { return _pending != nullptr; }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/core/Installed.h"
 #include "engine/core/Signal.h"
 
 namespace engine {
@@ -68,8 +69,9 @@ class RewardedVideoOverlay {
 
 class RewardedVideoService final : public FrameSystem {
  public:
-  // The service the game uses. The owner of the frame adds it: engine.AddSystem(Instance()).
-  [[nodiscard]] static RewardedVideoService& Instance();
+  // The running engine's, which the game uses. The owner of the frame adds it when its runs
+  // play videos: engine.AddSystem(Instance()).
+  [[nodiscard]] static RewardedVideoService& Instance() { return Installed<RewardedVideoService>::Get(); }
 
   // New settings; the availability clock starts again. A video on screen is closed (no reward).
   void Configure(const RewardedVideoSettings& settings);

@@ -1,13 +1,24 @@
 #pragma once
-// The process-wide save folder: the typed store ("save.db") and the legacy preferences
-// ("prefs.txt"). The app opens it once at start-up with the save folder; SaveManager and the
-// fortune wheel reach the stores through here. Tests open a temporary folder.
+// The save folder of the running engine: the typed store ("save.db") and the legacy preferences
+// ("prefs.txt"). The app opens it once at start-up, after it has built the engine; SaveManager and
+// the fortune wheel reach the stores through here. Tests open a temporary folder. The stores
+// close with the engine, after its scenes are gone (their last saves still land).
 #include <filesystem>
+#include <memory>
 
+#include "engine/core/Installed.h"
 #include "engine/storage/LegacyPreferences.h"
 #include "engine/storage/TypedStore.h"
 
 namespace engine {
+namespace detail {
+struct StorageState {
+  std::filesystem::path saveDir;
+  std::unique_ptr<TypedStore> typed;
+  std::unique_ptr<LegacyPreferences> legacy;
+  bool open = false;
+};
+}  // namespace detail
 
 class Storage {
  public:

@@ -16,7 +16,6 @@ template <class R, class... Args, size_t Capacity>
 class InplaceFunction<R(Args...), Capacity> {
  public:
   static constexpr size_t kCapacity = Capacity;
-  using Invoker = R (*)(void*, Args...);
 
   InplaceFunction() = default;
   InplaceFunction(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
@@ -66,13 +65,9 @@ class InplaceFunction<R(Args...), Capacity> {
     return _invoke(const_cast<unsigned char*>(_buffer), std::forward<Args>(args)...);
   }
 
-  // The call and the bytes it runs on, for a caller that calls `invoker()(storage, args...)`
-  // itself: on the storage here, or on a byte copy when the callable allows one.
-  [[nodiscard]] Invoker invoker() const { return _invoke; }
-  [[nodiscard]] void* storage() const { return const_cast<unsigned char*>(_buffer); }
-
  private:
   enum class Op { Destroy, Move };
+  using Invoker = R (*)(void*, Args...);
   using Manager = void (*)(Op, void* self, void* source);
 
   template <class F>

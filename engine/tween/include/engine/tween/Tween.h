@@ -32,10 +32,6 @@ class TweenKey {
   friend class TweenEngine;
   TweenKey() = default;
 };
-// A running float tween is stepped from a compact lane of the engine's update list (Tweens.cpp)
-// while nothing else touches it. The lane holds the tween's play position; these hand it back.
-void LeaveLane(Tween& tween);
-[[nodiscard]] float LanePosition(const Tween& tween);
 }  // namespace detail
 
 enum class LoopType : uint8_t {
@@ -139,46 +135,8 @@ concept Tweenable = requires {
 }  // namespace detail
 
 namespace detail {
-// A setter can be copied byte for byte into an update lane when it is this small, trivially
-// copyable, and its only call operator is const (a lambda without `mutable`, a function
-// pointer): then calling the copy is the same as calling the original. Other setters are called
-// where they live.
-inline constexpr size_t kLaneSetterBytes = 16;
-
-template <class M>
-struct IsConstCall : std::false_type {};
-template <class R, class C, class... A>
-struct IsConstCall<R (C::*)(A...) const> : std::true_type {};
-template <class R, class C, class... A>
-struct IsConstCall<R (C::*)(A...) const noexcept> : std::true_type {};
-
-template <class Fn>
-consteval bool LaneCopyable() {
-  if constexpr (sizeof(Fn) > kLaneSetterBytes || alignof(Fn) > alignof(void*) ||
-                !std::is_trivially_copyable_v<Fn> || !std::is_trivially_destructible_v<Fn>) {
-    return false;
-  } else if constexpr (std::is_pointer_v<Fn>) {
-    return std::is_function_v<std::remove_pointer_t<Fn>>;
-  } else if constexpr (requires { &Fn::operator(); }) {
-    return IsConstCall<decltype(&Fn::operator())>::value;
-  } else {
-    return false;
-  }
-}
-
-// What a tween's setter holds: the caller's setter, called with the value of its type.
-template <class T, class S>
-struct SetterCall {
-  S set;
-  void operator()(const TweenValue& v) { set(TweenTraits<T>::From(v)); }
-  // The same call for a float tween, without the TweenValue (the update lanes call this).
-  static void CallFloat(void* self, float value) {
-    static_cast<SetterCall*>(self)->set(static_cast<float>(value));
-  }
-};
-using FloatSetterCall = void (*)(void* setter, float value);
-
-// The rarely touched half of a tween record.
+// The rarely touched half of a tween record, kept apart so the update loop streams through
+// compact hot records.
 struct TweenCold {
   float delay = 0;
   float delayElapsed = 0;
@@ -187,7 +145,6 @@ struct TweenCold {
   uint32_t generation = 1;
   uint64_t id = 0;
   Sequence* parent = nullptr;
-  FloatSetterCall floatSetter = nullptr;  // set with the setter of a float tween; runs on its storage
   TweenGetter getter;
   TweenCallback onStart;
   TweenCallback onUpdate;
@@ -222,7 +179,7 @@ class TweenHandle {
   uint32_t _generation = 0;
 };
 
-class Tween {
+class alignas(64) Tween {
  public:
   Tween(detail::TweenKey, detail::TweenCold* cold) : _cold(cold) {}
   Tween(const Tween&) = delete;
@@ -257,7 +214,6 @@ class Tween {
   }
   template <class F>
   Tween& OnUpdate(F&& fn) {
-    LeaveLane();
     _cold->onUpdate = std::forward<F>(fn);
     if (_cold->onUpdate) {
       _flags |= kHasOnUpdate;
@@ -327,14 +283,7 @@ class Tween {
     kHasTarget = 1 << 11,  // _target or _owner set: check liveness before touching anything
     kNested = 1 << 12,     // inside a sequence, which drives it
     kHasOnUpdate = 1 << 13,
-    kLaneSetter = 1 << 14,  // the setter may be copied into an update lane (detail::LaneCopyable)
   };
-
-  // Takes the tween out of its update lane (if it is in one) before anything reads its play
-  // position or changes what the lane copied: the next update steps it the ordinary way.
-  void LeaveLane() {
-    if (_lane >= 0) detail::LeaveLane(*this);
-  }
 
   void SetValueKind(TweenKind kind, const TweenValue& end, float duration);
   void SetFromValue(TweenKind kind, const TweenValue& start, bool applyNow);
@@ -354,10 +303,8 @@ class Tween {
   void KillNow(bool silent);
   void ResetRecord();
 
-  // The whole state of the tween. A running float tween is stepped from a copy in the engine's
-  // update lane instead (see Tweens.cpp); while it is there, _lane is its index and the lane's
-  // position is the one that counts. What is needed at start, at the end or for callbacks sits
-  // in the record's cold half.
+  // One cache-line pair per tween: a plain float tween's update reads only these 128 bytes.
+  // What is needed at start, at the end or for callbacks sits in the record's cold half.
   uint32_t _flags = 0;
   TweenKind _kind = TweenKind::None;
   Ease _ease = kDefaultEase;
@@ -372,7 +319,6 @@ class Tween {
   ObjectId _target;
   ObjectId _owner;
   detail::TweenCold* _cold = nullptr;  // set once by the pool, never changes
-  int32_t _lane = -1;                  // index in the engine's update lanes while stepped from there
 
   // Set when a tween dies or joins a sequence, so the engine knows its list needs tidying.
   static inline bool s_listChanged = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The tween engine: creates pooled tweens and sequences and advances them once per frame
-// (frame step 7, after delayed calls and before LateUpdate).
+// (frame step 7, after delayed calls and before LateUpdate). The pools and the update list belong
+// to the running engine::Engine (TweenEngine.h); these static calls reach them.
 //
 // Plain values go through a getter and a setter; the getter's return type is the value type
 // (float, int, int64_t, Vector2, Vector3, Vector4, Color, Quaternion):
@@ -52,7 +53,7 @@ class Tweens {
     static_assert(std::is_invocable_v<S&, const T&>, "the setter must take the getter's value type");
     Tween& t = NewTween(Traits::kKind, Traits::To(end), duration);
     t._cold->getter = [g = std::forward<G>(getter)]() mutable { return Traits::To(g()); };
-    SetSetter<T>(t, std::forward<S>(setter));
+    t._setter = [s = std::forward<S>(setter)](const TweenValue& v) mutable { s(Traits::From(v)); };
     return t;
   }
 
@@ -63,7 +64,7 @@ class Tweens {
     using Traits = detail::TweenTraits<T>;
     static_assert(std::is_invocable_v<S&, const T&>, "the setter must take the start value's type");
     Tween& t = NewTween(Traits::kKind, Traits::To(end), duration);
-    SetSetter<T>(t, std::forward<S>(setter));
+    t._setter = [s = std::forward<S>(setter)](const TweenValue& v) mutable { s(Traits::From(v)); };
     t.SetFromValue(Traits::kKind, Traits::To(start), false);
     return t;
   }
@@ -131,19 +132,6 @@ class Tweens {
   static void Clear();
 
  private:
-  template <class T, class S>
-  static void SetSetter(Tween& t, S&& setter) {
-    using Call = detail::SetterCall<T, std::decay_t<S>>;
-    t._setter = Call{std::forward<S>(setter)};
-    if constexpr (std::is_same_v<T, float>) {
-      // Float tweens are stepped from update lanes, which call the setter with a plain float and
-      // may copy it when the caller's callable allows that (Call only holds it and calls it).
-      t._cold->floatSetter = &Call::CallFloat;
-      if constexpr (detail::LaneCopyable<std::decay_t<S>>() && sizeof(Call) <= detail::kLaneSetterBytes &&
-                    std::is_trivially_copyable_v<Call>)
-        t._flags |= Tween::kLaneSetter;
-    }
-  }
   static Tween& NewTween(TweenKind kind, const TweenValue& end, float duration);
   static void SetJump(Tween& t, float power, int numJumps);
 };

@@ -3,7 +3,8 @@
 // renderer installed as the current one, and the platform event pump as the frame's PollInput.
 // Events go into engine::Input in drawable pixels (origin lower-left, y up): the left button or
 // the first finger is pointer 0, the right button pointer 1. Focus lost or minimised pauses the
-// application; closing the window asks the engine to quit.
+// application; closing the window asks the engine to quit. A lost display connection, which the
+// platform answers with exit(), ends the game with one log line saying so.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +75,7 @@ class Window final : public FrameSystem {
   bool _closeRequested = false;
   bool _minimised = false;
   bool _focused = true;
+  bool _counted = false;        // counted among the open windows (fully created)
   int64_t _primaryFinger = -1;  // id of the finger acting as pointer 0; -1 when none is down
   uint64_t _lastFrame = 0;      // performance counter at the previous PaceFrame
 };
