@@ -137,15 +137,23 @@ void GameManager::StartStateFromTuning() {
 
 void GameManager::Register(PlayerController& hole) {
   if (_managers.pc == &hole) return;
-  if (_managers.pc) Unregister(*_managers.pc);
+  StopListeningToHole();
   _managers.pc = &hole;
+  _listenedHole = engine::Ref<PlayerController>(&hole);
   _powerToken = hole.OnPowerChanged.AddListener([this](float total) { PowerChanged(total); });
 }
 
 void GameManager::Unregister(const PlayerController& hole) {
   if (_managers.pc != &hole) return;
-  _managers.pc->OnPowerChanged.RemoveListener(_powerToken);
+  StopListeningToHole();
   _managers.pc = nullptr;
+}
+
+void GameManager::StopListeningToHole() {
+  // The scene may have destroyed the hole first (its teardown order is not ours to choose).
+  if (PlayerController* hole = _listenedHole.Get()) hole->OnPowerChanged.RemoveListener(_powerToken);
+  _listenedHole.Reset();
+  _powerToken = 0;
 }
 
 void GameManager::Register(CameraController& camera) { _managers.cam = &camera; }
@@ -179,7 +187,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  if (_managers.pc) Unregister(*_managers.pc);
+  StopListeningToHole();
   if (gm == this) gm = nullptr;
 }
 

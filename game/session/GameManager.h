@@ -315,6 +315,7 @@ class GameManager final : public engine::Component {
   void SizeHole();
   void HideHomeScreen();
   void PowerChanged(float totalPower);
+  void StopListeningToHole();
   // One timer tick; `fromFrame` when the per-frame loop asked for it (see UpdateTimer).
   void TimerTick(bool fromFrame);
   void StartEverySecondTimer();
@@ -331,7 +332,8 @@ class GameManager final : public engine::Component {
   Managers _managers;
   State _state;
   GameViews _views;
-  engine::Signal<float>::Token _powerToken = 0;  // this manager's listener on the hole's power
+  engine::Ref<PlayerController> _listenedHole;   // the hole whose power this manager follows
+  engine::Signal<float>::Token _powerToken = 0;  // its listener there
 
   engine::RoutineHandle reviveRoutine;
   engine::RoutineHandle _finishRoutine;
