@@ -123,8 +123,14 @@ int Run(const Options& options) {
       engine::SceneManager::Get().LoadScene(0);
 
     bool screenshotTaken = options.screenshot.empty() || headless;
+    // A picture shows the same moment of the same run on every machine: its run steps game time by
+    // a fixed frame, as headless runs do, and ends once the picture is written (unless --frames
+    // asks for more).
+    const bool fixedStep = !options.screenshot.empty();
+    const bool endAfterShot = fixedStep && !options.frames;
     auto running = [&] {
       if (engine.quitRequested() || (options.frames && frames >= *options.frames)) return false;
+      if (endAfterShot && screenshotTaken && !engine::Screenshot::Pending()) return false;
       if (bot && bot->done()) return false;
       return !(script && script->quitRequested());
     };
@@ -134,7 +140,7 @@ int Run(const Options& options) {
         window->SetScreenSaver(!engine::Application::screenNeverSleeps);
       }
       // Headless runs use a fixed frame so a run never depends on the wall clock.
-      const double delta = window ? window->PaceFrame() : kHeadlessFrame;
+      const double delta = window && !fixedStep ? window->PaceFrame() : kHeadlessFrame;
       if (!screenshotTaken && engine::Time::unscaledTime() + delta >= options.screenshotAt) {
         engine::Screenshot::Capture(options.screenshot);
         screenshotTaken = true;

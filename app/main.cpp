@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--seed", options.seed, "Seed of the shared random generator");
   auto* shot =
-      cli.add_option("--screenshot", options.screenshot, "Write the frame shown at --at seconds to this PNG");
+      cli.add_option("--screenshot", options.screenshot,
+                     "Write the frame shown at --at seconds of game time to this PNG, then exit (the run "
+                     "steps a fixed 1/60 s; with --frames it goes on)");
   cli.add_option("--at", options.screenshotAt, "Seconds into the run for --screenshot")
       ->needs(shot)
       ->check(CLI::NonNegativeNumber);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the game and writes a picture of every screen and key moment into one folder, so the
+# whole game can be looked at in a minute:
+#
+#   scripts/gallery.sh [FOLDER]        (default build/gallery)
+#
+# Each picture is one run of the game in a window (a virtual display when there is none) that
+# steps game time by a fixed 1/60 s, so the same run shows the same moment on every machine. Runs
+# start from a fresh save or from one a headless bot run prepared. FOLDER/index.txt says what
+# each picture should show.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+out=$(realpath -m "${1:-build/gallery}")
+scripts/setup.sh
+cmake --preset release -DPITMAW_TESTS=OFF -DPITMAW_BENCH=OFF >/dev/null
+cmake --build --preset release --target pitmaw -j "$(nproc)" >/dev/null
+game=build/release/app/pitmaw
+source scripts/display.sh
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [[ -n "${pitmaw_xvfb_pid:-}" ]] && kill "$pitmaw_xvfb_pid" 2>/dev/null || true' EXIT
+rm -rf "$out"
+mkdir -p "$out"
+: >"$out/index.txt"
+
+# A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME.
+prepare() {
+  local name=$1 attempts=$2
+  mkdir -p "$work/saves"
+  "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" >/dev/null 2>&1
+}
+
+# shot NAME SAVE SECONDS CAPTION [game options...]: SAVE is "fresh" or a prepared save's name.
+shot() {
+  local name=$1 save=$2 at=$3 caption=$4
+  shift 4
+  local dir="$work/run-$name"
+  if [[ $save == fresh ]]; then mkdir -p "$dir"; else cp -r "$work/saves/$save" "$dir"; fi
+  if ! "$game" --seed 7 --save-dir "$dir" --screenshot "$out/$name.png" --at "$at" "$@" >"$work/$name.log" 2>&1 ||
+    [[ ! -f "$out/$name.png" ]]; then
+    echo "gallery: $name was not written:" >&2
+    tail -n 5 "$work/$name.log" >&2
+    exit 1
+  fi
+  printf '%s.png  %s\n' "$name" "$caption" >>"$out/index.txt"
+  echo "  $name.png"
+}
+
+# Timed input (positions in reference pixels of the 1080 x 1920 canvas, origin lower-left).
+script() {
+  local file="$work/$1.script"
+  shift
+  printf '%s\n' "$@" >"$file"
+  echo "$file"
+}
+
+echo "gallery: preparing saves"
+prepare after-level0 1
+prepare level5 6
+
+echo "gallery: writing pictures to $out"
+shot 01_welcome fresh 1.5 "a new player: the welcome card over level 0"
+shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over level 0" \
+  --script "$(script ok '1.0 tap 540 735')"
+shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
+shot 04_level0_target fresh 11.5 "level 0 target reached: full bar, COMPLETE, confetti" --bot
+shot 05_level0_reward fresh 12.15 "level 0 done: the reward coins landing in the counter" --bot
+shot 06_home after-level0 1.5 "the home screen of level 1: counters, timer, power bar, upgrades, tap to play"
+shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
+shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
+shot 09_time_up after-level0 31.6 "time up short of power: the Time's Up! banner" \
+  --script "$(script idle '1.0 tap 540 1100')"
+shot 10_revive after-level0 33.5 "the revive offer: a video for more seconds, gems, no thanks" \
+  --script "$(script idle2 '1.0 tap 540 1100')"
+shot 11_level_menu level5 2 "the level menu over the home screen" \
+  --script "$(script menu '1.0 tap 180 1685')"
+shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
+echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"
