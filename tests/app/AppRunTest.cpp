@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -114,6 +116,28 @@ TEST(AppRun, AScriptStartsPlayAndQuits) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("scene 'GameScene'"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" 0 errors"), std::string::npos) << run.out;
+}
+
+TEST(AppRun, APictureShowsTheSameMomentOnEveryRunAndEndsTheRun) {
+  if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0')
+    GTEST_SKIP() << "no DISPLAY: pictures need a window (scripts/test.sh starts Xvfb)";
+  TempDir dir;
+  std::string pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    const auto save = dir.path() / ("save" + std::to_string(i));
+    const auto picture = dir.path() / ("shot" + std::to_string(i) + ".png");
+    // No --frames: the run ends by itself once the picture is written.
+    const RunResult run = Pitmaw(
+        "--bot --seed 3 --save-dir " + save.string() + " --screenshot " + picture.string() + " --at 5", 120);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::smatch time;
+    ASSERT_TRUE(std::regex_search(run.out, time, std::regex(R"(([\d.]+) s of game time)"))) << run.out;
+    EXPECT_NEAR(std::stod(time[1]), 5.0, 0.05) << "game time, not the wall clock's";
+    std::ifstream in(picture, std::ios::binary);
+    pictures[i].assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(pictures[i].empty()) << picture;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]) << "the same options show the same moment";
 }
 
 TEST(AppRun, TheLevelEditorOpensInsteadOfTheGame) {
