@@ -43,7 +43,7 @@ void PictureStudio::Setup(const Layout& layout) {
       static_cast<int>(static_cast<float>(_layout.rows) * _layout.cellPixels.y));
   engine::GameObject& eye = engine::CreateGameObject("StudioCamera", &_grid->transform());
   // Far enough that the whole grid fills the lens from edge to edge, vertically.
-  const float distance = height / 2 / std::tan(kFieldOfView / 2 * 3.14159265f / 180);
+  const float distance = height / 2 / std::tan(kFieldOfView / 2 * engine::math::kDeg2Rad);
   eye.transform().SetLocalPosition({0, distance, 0});
   eye.transform().SetLocalRotation(engine::math::Euler({90, 0, 0}));
   _camera = &eye.AddComponent<engine::Camera>();

@@ -385,7 +385,10 @@ void ShopManager::GrantRVCoins() {
 
 void ShopManager::ShowUnlock(ShopCard& card) {
   engine::Transform& t = card.cardTransform ? *card.cardTransform : card.transform();
-  if (_confettiImage) _confettiImage->SetPosition(t.position());
+  if (_confettiImage) {
+    _confettiImage->SetParent(t.parent(), false);
+    _confettiImage->SetLocalPosition(t.localPosition());
+  }
   if (_confetti) {
     _confetti->SetActive(false);
     _confetti->SetActive(true);

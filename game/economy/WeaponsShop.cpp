@@ -154,8 +154,8 @@ void WeaponSkinSet::ShowUnlock(ShopCard& card) {
   if (!_manager) return;
   engine::Transform& t = card.cardTransform ? *card.cardTransform : card.transform();
   if (engine::Transform* image = _manager->confettiImage) {
-    image->SetParent(t.parent(), true);
-    image->SetPosition(t.position());
+    image->SetParent(t.parent(), false);
+    image->SetLocalPosition(t.localPosition());
   }
   if (engine::GameObject* c = _manager->confetti) {
     c->SetActive(false);
