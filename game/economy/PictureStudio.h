@@ -32,7 +32,7 @@ class PictureStudio final : public engine::Component {
   struct Layout {
     int columns = 1;
     int rows = 1;
-    engine::Vector2 cellMetres{1, 1};   // x across, z up the picture
+    engine::Vector2 cellMetres{1, 1};  // x across, z up the picture
     engine::Vector2 cellPixels{128, 128};
     engine::Color background{0, 0, 0, 0};
   };

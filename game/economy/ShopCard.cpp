@@ -1,9 +1,9 @@
 #include "game/economy/ShopCard.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/Log.h"
-#include "engine/services/Analytics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Analytics.h"
@@ -13,6 +13,7 @@
 #include "game/economy/ShopDocument.h"
 #include "game/economy/ShopPurchase.h"
 #include "game/foundation/SaveManager.h"
+#include "game/hole/LevelManager.h"
 #include "game/services/CurrencyRVPopup.h"
 #include "game/session/GameManager.h"
 
@@ -20,9 +21,17 @@ namespace pitmaw {
 
 namespace {
 
-CurrencyManager* GemWallet() { return GameManager::gm ? GameManager::gm->managers().diamondManager : nullptr; }
+CurrencyManager* GemWallet() {
+  return GameManager::gm ? GameManager::gm->managers().diamondManager : nullptr;
+}
 
-int CurrentLevel() { return GameManager::gm ? GameManager::gm->CurrentLevel() : 1; }
+// The level the unlocks are measured against: the highest reached, so replaying an early level
+// from the level menu (or the level number not being known yet on the first frame) never locks
+// an item again.
+int CurrentLevel() {
+  const int highest = LevelManager::GetMaxUnlockedLevel();
+  return GameManager::gm ? std::max(GameManager::gm->CurrentLevel(), highest) : highest;
+}
 
 }  // namespace
 
@@ -172,7 +181,9 @@ void ShopCard::Shake() {
   engine::DOLocalRotate(t, {0, 0, kShakeDegrees}, kShakeSeconds)
       .SetEase(engine::Ease::Linear)
       .SetLoops(kShakeLoops, engine::LoopType::Yoyo)
-      .OnComplete([&t] { t.SetLocalRotation(engine::math::Euler({0, 0, 0})); });
+      .OnComplete([&t] {
+        t.SetLocalRotation(engine::math::Euler({0, 0, 0}));
+      });
 }
 
 float ShopCard::FetchCompletionPercent(int currentLevel) const {
@@ -205,7 +216,8 @@ float ShopCard::FetchIncrementPercent() const {
 }
 
 void ShopCard::HideBanners() {
-  for (const ShopItemBanner* b : {&_banner_levelUnlockable, &_banner_currencyUnlockable, &_banner_rvUnlockable})
+  for (const ShopItemBanner* b :
+       {&_banner_levelUnlockable, &_banner_currencyUnlockable, &_banner_rvUnlockable})
     if (b->bannerGameObject) b->bannerGameObject->SetActive(false);
 }
 

@@ -51,7 +51,7 @@ class ShopCard : public engine::Component {
   // ---- scene-set --------------------------------------------------------------------------
   bool isOwnedFromStart = false;
   ShopItemData authoredData;  // as authored; the document's record takes its place at load
-  std::string itemName;  // names the card in video placements ("ShopSkin_" + itemName)
+  std::string itemName;       // names the card in video placements ("ShopSkin_" + itemName)
   engine::Image* itemImage = nullptr;
   engine::GameObject* activeOutline = nullptr;
   ShopItemBanner _banner_levelUnlockable, _banner_currencyUnlockable, _banner_rvUnlockable;

@@ -12,7 +12,8 @@ HoleSkinCatalog LoadHoleSkinCatalog(const std::string& path) {
   if (!doc) return catalog;  // reported by the load
   const engine::JsonReader root(doc.get(), "data/" + path + ".json");
   for (const engine::JsonReader& t : root.Array("tabs"))
-    catalog.tabs.push_back({t.String("name", "SKINS"), t.Color("color", engine::Color{0.17f, 0.3f, 0.5f, 1})});
+    catalog.tabs.push_back(
+        {t.String("name", "SKINS"), t.Color("color", engine::Color{0.17f, 0.3f, 0.5f, 1})});
   if (catalog.tabs.empty()) catalog.tabs.push_back({"SKINS", engine::Color{0.17f, 0.3f, 0.5f, 1}});
   const int lastTab = static_cast<int>(catalog.tabs.size()) - 1;
   for (const engine::JsonReader& c : root.Array("cards")) {
@@ -62,7 +63,8 @@ std::vector<WeaponSetEntry> LoadWeaponCatalog(const std::string& path) {
       set.items.push_back(std::move(card));
     }
     if (set.items.size() != 3)
-      s.ReportField("items", fmt::format("has {} styles, not 3 (default, realistic, crazy)", set.items.size()));
+      s.ReportField("items",
+                    fmt::format("has {} styles, not 3 (default, realistic, crazy)", set.items.size()));
     sets.push_back(std::move(set));
   }
   return sets;

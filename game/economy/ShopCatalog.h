@@ -42,8 +42,8 @@ struct WeaponStyleCard {
 struct WeaponSetEntry {
   WeaponType weapon = WeaponType::Bullet;
   std::string title;
-  std::string key;             // KEY_ACTIVE_ITEM
-  std::string weaponTemplate;  // the model its cards show
+  std::string key;                     // KEY_ACTIVE_ITEM
+  std::string weaponTemplate;          // the model its cards show
   std::vector<WeaponStyleCard> items;  // default, realistic, crazy
 };
 

@@ -38,7 +38,8 @@ void ShopDocument::CheckKey(const ShopItemData& item, size_t before) const {
   }
 }
 
-void ShopDocument::CreateNewShopData(const std::vector<ShopItemData>& authored, std::vector<size_t>& indices) {
+void ShopDocument::CreateNewShopData(const std::vector<ShopItemData>& authored,
+                                     std::vector<size_t>& indices) {
   for (const ShopItemData& item : authored) {
     CheckKey(item, _data.shopItems.size());
     indices.push_back(_data.shopItems.size());
@@ -55,9 +56,10 @@ void ShopDocument::LoadExistingShopData(const std::vector<ShopItemData>& authore
     // The player's records are in there: keep them where a later build (or a person) can reach
     // them rather than writing over them.
     const std::string backup = _key + std::string(kBackupSuffix);
-    engine::LogError("Shop document under save key \"{}\" cannot be read; its text is kept under \"{}\" and "
-                     "the shop starts from its authored items",
-                     _key, backup);
+    engine::LogError(
+        "Shop document under save key \"{}\" cannot be read; its text is kept under \"{}\" and "
+        "the shop starts from its authored items",
+        _key, backup);
     SaveManager::SaveString(backup, text);
   }
   for (const ShopItemData& item : authored) indices.push_back(FetchOrCreateData(item));

@@ -33,15 +33,15 @@ enum class ShopItemType : int {
 struct ShopItemData {
   ShopItemType itemType = ShopItemType::LevelUnlockable;
   bool isUnlocked = false;
-  std::string UID;  // identifies the item across saves; non-empty and unique within a shop
+  std::string UID;                // identifies the item across saves; non-empty and unique within a shop
   int unlocksAtLevel = 0;         // level rule: the last level at which it is still locked
   int unlockStartsFromLevel = 0;  // level rule: where the end screen starts showing progress
   int64_t unlockCost = 0;         // gems
   int RVsWatched = 0;
   int RVsNeededToUnlock = 0;
-  int playsToUnlock = 0;          // plays rule: won levels needed
-  int unlockStartsFromPlay = 0;   // plays rule: where the end screen starts showing progress
-  float version = 1;              // authoring version: a new one re-applies the authored terms
+  int playsToUnlock = 0;         // plays rule: won levels needed
+  int unlockStartsFromPlay = 0;  // plays rule: where the end screen starts showing progress
+  float version = 1;             // authoring version: a new one re-applies the authored terms
 
   bool operator==(const ShopItemData&) const = default;
 };

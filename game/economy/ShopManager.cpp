@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/services/Analytics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/Analytics.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
@@ -176,8 +176,9 @@ engine::Sprite ShopManager::FetchSkinIcon(int index) const {
 void ShopManager::UnlockSkinAsReward(int rewardIndex) {
   EnsureLoaded();
   if (rewardIndex < 0 || rewardIndex >= static_cast<int>(shopItems.size())) {
-    engine::LogWarning("ShopManager::UnlockSkinAsReward: skin {} does not exist ({} skins); nothing is granted",
-                       rewardIndex, shopItems.size());
+    engine::LogWarning(
+        "ShopManager::UnlockSkinAsReward: skin {} does not exist ({} skins); nothing is granted", rewardIndex,
+        shopItems.size());
     return;
   }
   ShopItem& card = *shopItems[static_cast<size_t>(rewardIndex)];
@@ -424,7 +425,8 @@ void ShopManager::InitShopVisuals(bool isFirstLaunch) {
   if (!card || !card->IsBound()) return;
   if (_itemSprite && card->itemImage) _itemSprite->SetSprite(card->itemImage->sprite);
   SetText(_itemNameLabel, card->itemName);
-  SetText(_perkLabel, Hub() && Hub()->tuning().isFuelBased ? card->perkDescription_Fuel : card->perkDescription);
+  SetText(_perkLabel,
+          Hub() && Hub()->tuning().isFuelBased ? card->perkDescription_Fuel : card->perkDescription);
   const ShopItemData& d = card->data();
   if (card->IsOwned()) {
     SetActive(_buttons[_currentItemIndex == activeItemIndex ? 1 : 0], true);

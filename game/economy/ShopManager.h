@@ -55,9 +55,9 @@ class ShopManager final : public engine::Component, public ShopCardOwner {
   std::vector<engine::CanvasGroup*> overlayCanvas;
   engine::CanvasGroup* weaponShopCanvas = nullptr;
   engine::Image* rvSkinImage = nullptr;
-  engine::GameObject* fillRing = nullptr;               // shown only with skin 0
-  engine::MeshRenderer* holeFillRenderer = nullptr;     // takes the skin's holeMat
-  std::vector<SkinData> skins;                          // parallel to shopItems
+  engine::GameObject* fillRing = nullptr;            // shown only with skin 0
+  engine::MeshRenderer* holeFillRenderer = nullptr;  // takes the skin's holeMat
+  std::vector<SkinData> skins;                       // parallel to shopItems
   std::vector<ShopItem*> shopItems;
   engine::GameObject* _shopButton = nullptr;
   engine::GameObject* _shopPanel = nullptr;
@@ -83,7 +83,7 @@ class ShopManager final : public engine::Component, public ShopCardOwner {
   float _swipeDistance = 0;
   std::vector<engine::GameObject*> tabs, tabCovers, content;
   std::vector<ContentCards> contentCards;
-  PictureStudio* studio = nullptr;  // takes the card pictures while the shop is open
+  PictureStudio* studio = nullptr;     // takes the card pictures while the shop is open
   std::vector<std::string> skinNames;  // the skin each card photographs ("HoleSkins/<name>")
 
   // ---- state ------------------------------------------------------------------------------

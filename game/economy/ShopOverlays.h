@@ -16,7 +16,8 @@ void FadeOutGroup(engine::CanvasGroup* group, float seconds);
 void FadeInGroup(engine::CanvasGroup* group, float seconds);
 
 // Fades every shown group out; returns, per group, whether it was shown.
-[[nodiscard]] std::vector<bool> FadeOutOverlays(const std::vector<engine::CanvasGroup*>& groups, float seconds);
+[[nodiscard]] std::vector<bool> FadeOutOverlays(const std::vector<engine::CanvasGroup*>& groups,
+                                                float seconds);
 // Fades back in the groups `shown` marks (a list of another length marks none).
 void FadeInOverlays(const std::vector<engine::CanvasGroup*>& groups, const std::vector<bool>& shown,
                     float seconds);

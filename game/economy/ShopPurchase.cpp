@@ -75,8 +75,8 @@ void ShopPurchase::Repair(ShopDocument& document, CurrencyManager* gems) {
                         note["gemsKey"].is_string() && note.contains("balanceBefore") &&
                         note["balanceBefore"].is_number_integer();
   if (!readable) {
-    engine::LogError("ShopPurchase: the note of an unfinished purchase (\"{}\") cannot be read; it is dropped",
-                     text);
+    engine::LogError(
+        "ShopPurchase: the note of an unfinished purchase (\"{}\") cannot be read; it is dropped", text);
     SaveManager::DeleteKey(KEY_PENDING);
     return;
   }
@@ -90,9 +90,10 @@ void ShopPurchase::Repair(ShopDocument& document, CurrencyManager* gems) {
   if (index != ShopDocument::npos && document.record(index).isUnlocked) {
     int64_t balance = 0;
     if (SavedBalance(gemsKey, balance) && balance == before) {
-      engine::LogWarning("ShopPurchase: \"{}\" of {} was owned but not paid for when the game stopped; {} gems "
-                         "are taken now",
-                         uid, document.key(), cost);
+      engine::LogWarning(
+          "ShopPurchase: \"{}\" of {} was owned but not paid for when the game stopped; {} gems "
+          "are taken now",
+          uid, document.key(), cost);
       Charge(cost, gems, gemsKey);
     }
   }

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/services/Analytics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/JsonReader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/Analytics.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
@@ -86,7 +86,8 @@ void BuildWeaponPicture(engine::Transform& cell, const std::string& templateName
   const float scale = std::min(size.x / extent.x, size.y / extent.y);
   const engine::Vector2 centre = (lo + hi) * 0.5f;
   engine::GameObject& model = engine::CreateGameObject("Weapon", &cell);
-  model.AddComponent<engine::MeshRenderer>(BakeParts(parts, "ShopPicture/" + templateName), LevelObjectMaterial());
+  model.AddComponent<engine::MeshRenderer>(BakeParts(parts, "ShopPicture/" + templateName),
+                                           LevelObjectMaterial());
   model.transform().SetLocalScale(scale);
   model.transform().SetLocalPosition({-centre.x * scale, 0, -centre.y * scale});
 }
@@ -100,7 +101,8 @@ void WeaponShopItem::AfterBannersShown() {
   if (data().itemType != ShopItemType::RvUnlockable || !Values().all_skins_gem_based) return;
   _isTemporarilyGemBased = true;
   HideBanners();
-  ShowBanner(_banner_currencyUnlockable, !data().isUnlocked, fmt::format("<sprite=0> {}", kTemporaryGemPrice));
+  ShowBanner(_banner_currencyUnlockable, !data().isUnlocked,
+             fmt::format("<sprite=0> {}", kTemporaryGemPrice));
 }
 
 // ---- sets ------------------------------------------------------------------------------------
@@ -131,7 +133,8 @@ void WeaponSkinSet::Init() {
 void WeaponSkinSet::InitSetForLevel(bool isAvailable) {
   _isUnlocked = isAvailable;
   for (WeaponShopItem* item : setItems) {
-    if (item->itemImage) item->itemImage->color = isAvailable ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
+    if (item->itemImage)
+      item->itemImage->color = isAvailable ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
     SetActive(item->bannerHolder, isAvailable);
     if (item->button) item->button->interactable = isAvailable;
     if (!isAvailable) SetActive(item->activeOutline, false);
@@ -183,7 +186,8 @@ void WeaponsShop::EnsureLoaded() {
   skinSets.erase(std::remove(skinSets.begin(), skinSets.end(), nullptr), skinSets.end());
   for (WeaponSkinSet* set : skinSets) {
     set->_manager = this;
-    set->setItems.erase(std::remove(set->setItems.begin(), set->setItems.end(), nullptr), set->setItems.end());
+    set->setItems.erase(std::remove(set->setItems.begin(), set->setItems.end(), nullptr),
+                        set->setItems.end());
     for (WeaponShopItem* item : set->setItems) {
       authored.push_back(item->authoredData);
       cards.push_back(item);

@@ -46,7 +46,7 @@ class Weapon;
 // one the hole wears skin 0 with no perks.
 struct HoleLinks {
   std::function<void(engine::Vector2)> collectKey;  // key chest: CollectKey(screenPoint)
-  std::function<void()> trialSkinCollected;             // trial skin offer, after the hole wears it
+  std::function<void()> trialSkinCollected;         // trial skin offer, after the hole wears it
   // Sound cue by its AudioType name ("ItemCollect", "BonusItemCollect", "SizeUp",
   // "Upgrade_Size", "Upgrade_Power") and the weapon index (weapon level - 1, or 0).
   std::function<void(std::string_view cue, int weaponIndex)> playAudio;

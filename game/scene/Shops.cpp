@@ -42,13 +42,15 @@ void Burst::OnEnable() {
 
 void KeepHome(GameObject& root) { SetLayerTree(root, scene::UpgradeButtonLayer()); }
 
-Panel MakePanel(engine::Transform& canvas, const std::string& name, std::string_view title, const Color& color) {
+Panel MakePanel(engine::Transform& canvas, const std::string& name, std::string_view title,
+                const Color& color) {
   Panel panel;
   GameObject& root = scene::FullNode(canvas, name);
   panel.root = &root;
   panel.group = &root.AddComponent<engine::CanvasGroup>();
   // Below the coin and gem counters, so the balance stays in sight while shopping.
-  GameObject& body = scene::Node(root.transform(), name + "Body", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 1700}});
+  GameObject& body =
+      scene::Node(root.transform(), name + "Body", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 1700}});
   scene::AddImage(body, "panel", color, /*raycast*/ true);
   panel.body = &body;
   scene::Label(body.transform(), "Title", title, {{0.5f, 1}, {0.5f, 1}, {0, -24}, {800, 110}},
@@ -59,7 +61,8 @@ Panel MakePanel(engine::Transform& canvas, const std::string& name, std::string_
                   "close", palette::kWhite);
   panel.closeButton = close.root;
 
-  GameObject& burst = scene::Node(root.transform(), name + "Confetti", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320}});
+  GameObject& burst =
+      scene::Node(root.transform(), name + "Confetti", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320}});
   scene::AddImage(burst, "star", palette::kYellow);
   burst.AddComponent<Burst>();
   burst.SetActive(false);
@@ -73,9 +76,9 @@ Panel MakePanel(engine::Transform& canvas, const std::string& name, std::string_
 }
 
 engine::Text& MakeGemVideoButton(Panel& panel, const std::string& name, ButtonAnimator*& animator) {
-  scene::ButtonParts gems = scene::MakeButton(panel.body->transform(), name,
-                                              {{0.5f, 0}, {0.5f, 0}, {0, 30}, {520, 120}}, palette::kGreen,
-                                              "+ <sprite=0>2", 60);
+  scene::ButtonParts gems =
+      scene::MakeButton(panel.body->transform(), name, {{0.5f, 0}, {0.5f, 0}, {0, 30}, {520, 120}},
+                        palette::kGreen, "+ <sprite=0>2", 60);
   gems.label->spriteAsset = scene::SpriteAsset({"gem"});
   gems.label->rectTransform().SetAnchoredPosition({40, 0});
   scene::AddImage(scene::Node(gems.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {70, 0}, {80, 80}}),
@@ -98,12 +101,15 @@ void MakeBanners(engine::Transform& card, ShopCard& item, engine::Vector2 size) 
     GameObject& banner = scene::Node(card, look.name, {{0.5f, 0}, {0.5f, 0}, {0, 6}, size});
     scene::AddImage(banner, "button", look.color);
     const bool icon = *look.icon != 0;
-    engine::Text& text = scene::Label(banner.transform(), "Text", "", {{0.5f, 0.5f}, {0.5f, 0.5f}, {icon ? 18.0f : 0.0f, 0}, size},
-                                      {.size = size.y * 0.62f});
+    engine::Text& text =
+        scene::Label(banner.transform(), "Text", "",
+                     {{0.5f, 0.5f}, {0.5f, 0.5f}, {icon ? 18.0f : 0.0f, 0}, size}, {.size = size.y * 0.62f});
     text.spriteAsset = scene::SpriteAsset({"gem"});
     if (icon)
-      scene::AddImage(scene::Node(banner.transform(), "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {size.y * 0.55f, 0}, {size.y * 0.7f, size.y * 0.7f}}),
-                      look.icon, palette::kWhite);
+      scene::AddImage(
+          scene::Node(banner.transform(), "Icon",
+                      {{0, 0.5f}, {0.5f, 0.5f}, {size.y * 0.55f, 0}, {size.y * 0.7f, size.y * 0.7f}}),
+          look.icon, palette::kWhite);
     banner.SetActive(false);
     look.banner->bannerGameObject = &banner;
     look.banner->bannerText = &text;
@@ -111,17 +117,19 @@ void MakeBanners(engine::Transform& card, ShopCard& item, engine::Vector2 size) 
 }
 
 GameObject& MakeOutline(engine::Transform& card, engine::Vector2 size) {
-  GameObject& outline = scene::Node(card, "ActiveOutline", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size + 16.0f});
+  GameObject& outline =
+      scene::Node(card, "ActiveOutline", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size + 16.0f});
   const float w = 8;
   const scene::Place bars[] = {{{0.5f, 1}, {0.5f, 1}, {0, 0}, {size.x + 16, w}},
                                {{0.5f, 0}, {0.5f, 0}, {0, 0}, {size.x + 16, w}},
                                {{0, 0.5f}, {0, 0.5f}, {0, 0}, {w, size.y + 16}},
                                {{1, 0.5f}, {1, 0.5f}, {0, 0}, {w, size.y + 16}}};
-  for (const scene::Place& bar : bars) scene::AddImage(scene::Node(outline.transform(), "Bar", bar), "", palette::kYellow);
-  scene::AddImage(scene::Node(outline.transform(), "Check", {{1, 1}, {0.5f, 0.5f}, {-12, -12}, {56, 56}}), "circle",
-                  palette::kGreen);
-  scene::AddImage(scene::Node(outline.transform(), "Tick", {{1, 1}, {0.5f, 0.5f}, {-12, -12}, {40, 40}}), "check",
-                  palette::kWhite);
+  for (const scene::Place& bar : bars)
+    scene::AddImage(scene::Node(outline.transform(), "Bar", bar), "", palette::kYellow);
+  scene::AddImage(scene::Node(outline.transform(), "Check", {{1, 1}, {0.5f, 0.5f}, {-12, -12}, {56, 56}}),
+                  "circle", palette::kGreen);
+  scene::AddImage(scene::Node(outline.transform(), "Tick", {{1, 1}, {0.5f, 0.5f}, {-12, -12}, {40, 40}}),
+                  "check", palette::kWhite);
   outline.SetActive(false);
   return outline;
 }
@@ -131,8 +139,8 @@ scene::ButtonParts MakeEntryButton(engine::Transform& canvas, const std::string&
   scene::ButtonParts button =
       scene::MakeButton(canvas, name, {{1, 1}, {1, 1}, {-30, y}, {300, 110}}, color, label, 50);
   button.label->rectTransform().SetAnchoredPosition({36, 0});
-  scene::AddImage(scene::Node(button.root->transform(), "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {56, 0}, {72, 72}}), icon,
-                  palette::kWhite);
+  scene::AddImage(scene::Node(button.root->transform(), "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {56, 0}, {72, 72}}),
+                  icon, palette::kWhite);
   button.root->AddComponent<engine::CanvasGroup>();
   button.root->SetActive(false);
   return button;
@@ -146,8 +154,8 @@ void BuildShops(GameSceneParts& parts) {
     if (!camera->targetTexture) camera->cullingMask &= ~(1u << kShopPreviewLayer);
   // The home screen's controls a shop fades out while it is open.
   std::vector<engine::CanvasGroup*> overlays;
-  for (engine::GameObject* go : {parts.views.home.startPanel, parts.views.home.upgradePanel,
-                                 parts.views.home.levelMenuButton}) {
+  for (engine::GameObject* go :
+       {parts.views.home.startPanel, parts.views.home.upgradePanel, parts.views.home.levelMenuButton}) {
     if (!go) continue;
     auto* group = go->GetComponent<engine::CanvasGroup>();
     overlays.push_back(group ? group : &go->AddComponent<engine::CanvasGroup>());
@@ -160,8 +168,10 @@ void BuildShops(GameSceneParts& parts) {
   if (weaponShop) weaponShop->overlayCanvas = overlays;
   // Each shop fades the other's entry while it is open.
   if (holeShop && weaponShop) {
-    if (weaponShop->_shopButton) holeShop->weaponShopCanvas = weaponShop->_shopButton->GetComponent<engine::CanvasGroup>();
-    if (holeShop->_shopButton) weaponShop->holeShopCanvas = holeShop->_shopButton->GetComponent<engine::CanvasGroup>();
+    if (weaponShop->_shopButton)
+      holeShop->weaponShopCanvas = weaponShop->_shopButton->GetComponent<engine::CanvasGroup>();
+    if (holeShop->_shopButton)
+      weaponShop->holeShopCanvas = holeShop->_shopButton->GetComponent<engine::CanvasGroup>();
   }
 }
 

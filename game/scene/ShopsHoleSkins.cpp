@@ -62,7 +62,8 @@ void Bind(ButtonAnimator* animator, ShopManager& shop, void (ShopManager::*actio
   });
 }
 
-engine::MeshRenderer& Disc(GameObject& parent, std::string name, float diameter, float y, engine::MaterialPtr material) {
+engine::MeshRenderer& Disc(GameObject& parent, std::string name, float diameter, float y,
+                           engine::MaterialPtr material) {
   GameObject& go = engine::CreateGameObject(std::move(name), &parent.transform());
   go.transform().SetLocalPosition({0, y, 0});
   go.transform().SetLocalScale(diameter);
@@ -87,7 +88,8 @@ GameObject& BuildPreview(ShopManager& shop, engine::RawImage& image, GameScenePa
   camera.cullingMask = 1u << kShopPreviewLayer;
   camera.targetTexture = texture;
 
-  (void)Disc(setup, "Ground", 1.9f, 0, std::make_shared<engine::Material>("ShopPreviewGround", kPreviewGround));
+  (void)Disc(setup, "Ground", 1.9f, 0,
+             std::make_shared<engine::Material>("ShopPreviewGround", kPreviewGround));
   GameObject& turntable = engine::CreateGameObject("Turntable", &setup.transform());
   auto& turn = turntable.AddComponent<Turntable>();
   turn.image = &image;
@@ -99,7 +101,8 @@ GameObject& BuildPreview(ShopManager& shop, engine::RawImage& image, GameScenePa
   ring.color = Color{0.75f, 0.78f, 0.85f, 1};
   GameObject& fillRing = engine::CreateGameObject("FillRing", &turntable.transform());
   fillRing.transform().SetLocalPosition({0, 0.004f, 0});
-  fillRing.AddComponent<engine::MeshRenderer>(BakeParts({ring}, "ShopPreview/FillRing"), LevelObjectMaterial());
+  fillRing.AddComponent<engine::MeshRenderer>(BakeParts({ring}, "ShopPreview/FillRing"),
+                                              LevelObjectMaterial());
   shop.fillRing = &fillRing;
   for (const HoleSkinSlot& slot : slots) {
     GameObject& point = engine::CreateGameObject(slot.name, &turntable.transform());
@@ -117,8 +120,9 @@ GameObject& BuildPreview(ShopManager& shop, engine::RawImage& image, GameScenePa
 }
 
 ShopItem& BuildCard(engine::Transform& row, float x, const HoleSkinCard& entry, ShopManager& shop) {
-  scene::ButtonParts button = scene::MakeButton(row, "Card_" + entry.skin, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, kCardSize},
-                                                palette::kPanel.WithAlpha(1), "");
+  scene::ButtonParts button =
+      scene::MakeButton(row, "Card_" + entry.skin, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, kCardSize},
+                        palette::kPanel.WithAlpha(1), "");
   engine::Transform& t = button.root->transform();
   auto& card = button.root->AddComponent<ShopItem>();
   card.activeOutline = &MakeOutline(t, kCardSize);
@@ -155,8 +159,10 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
   auto& shop = managerObject.AddComponent<ShopManager>();
   parts.managers.shopManager = &shop;
 
-  scene::ButtonParts entry = MakeEntryButton(canvas, "HoleSkinShopButton", "SKINS", palette::kPurple, -180, "circle");
-  GameObject& badge = scene::Node(entry.root->transform(), "NewItemBadge", {{1, 1}, {0.5f, 0.5f}, {-10, -10}, {56, 56}});
+  scene::ButtonParts entry =
+      MakeEntryButton(canvas, "HoleSkinShopButton", "SKINS", palette::kPurple, -180, "circle");
+  GameObject& badge =
+      scene::Node(entry.root->transform(), "NewItemBadge", {{1, 1}, {0.5f, 0.5f}, {-10, -10}, {56, 56}});
   scene::AddImage(badge, "circle", palette::kRed);
   scene::Label(badge.transform(), "Text", "!", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {56, 56}}, {.size = 44});
   badge.SetActive(false);
@@ -179,35 +185,39 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
   // The preview, browsed by swiping over it.
   GameObject& previewFrame = scene::Node(body, "PreviewFrame", {{0.5f, 1}, {0.5f, 1}, {0, -140}, {600, 600}});
   scene::AddImage(previewFrame, "panel", palette::kInk);
-  GameObject& previewImage = scene::Node(previewFrame.transform(), "Preview", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {570, 570}});
+  GameObject& previewImage =
+      scene::Node(previewFrame.transform(), "Preview", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {570, 570}});
   auto& raw = previewImage.AddComponent<engine::RawImage>();
   raw.raycastTarget = true;
   previewImage.AddComponent<SwipeDetector>().shopManager = &shop;
   shop.shopSetup = &BuildPreview(shop, raw, parts, slots);
 
-  scene::ButtonParts previous = scene::MakeButton(body, "PreviousSkinButton", {{0.5f, 1}, {0.5f, 1}, {-405, -440}, {120, 160}},
-                                                  palette::kBlue, "<", 90);
-  scene::ButtonParts next = scene::MakeButton(body, "NextSkinButton", {{0.5f, 1}, {0.5f, 1}, {405, -440}, {120, 160}},
-                                              palette::kBlue, ">", 90);
+  scene::ButtonParts previous = scene::MakeButton(
+      body, "PreviousSkinButton", {{0.5f, 1}, {0.5f, 1}, {-405, -440}, {120, 160}}, palette::kBlue, "<", 90);
+  scene::ButtonParts next = scene::MakeButton(
+      body, "NextSkinButton", {{0.5f, 1}, {0.5f, 1}, {405, -440}, {120, 160}}, palette::kBlue, ">", 90);
   Bind(previous.animator, shop, &ShopManager::SwipeRight);
   Bind(next.animator, shop, &ShopManager::SwipeLeft);
   shop._previousButton = previous.root;
   shop._nextButton = next.root;
-  shop._itemNameLabel = &scene::Label(body, "SkinName", "", {{0.5f, 1}, {0.5f, 1}, {0, -760}, {800, 80}}, {.size = 66});
+  shop._itemNameLabel =
+      &scene::Label(body, "SkinName", "", {{0.5f, 1}, {0.5f, 1}, {0, -760}, {800, 80}}, {.size = 66});
   shop._perkLabel = &scene::Label(body, "SkinPerk", "", {{0.5f, 1}, {0.5f, 1}, {0, -830}, {800, 56}},
                                   {.size = 44, .color = palette::kGreen});
 
   // The single-card view's buttons, all in one place: select, selected, locked, buy, video.
   const scene::Place action{{0.5f, 1}, {0.5f, 1}, {0, -880}, {560, 120}};
-  scene::ButtonParts select = scene::MakeButton(body, "SelectSkinButton", action, palette::kGreen, "SELECT", 60);
-  scene::ButtonParts selected = scene::MakeButton(body, "SelectedSkinButton", action, palette::kGrey, "SELECTED", 60);
+  scene::ButtonParts select =
+      scene::MakeButton(body, "SelectSkinButton", action, palette::kGreen, "SELECT", 60);
+  scene::ButtonParts selected =
+      scene::MakeButton(body, "SelectedSkinButton", action, palette::kGrey, "SELECTED", 60);
   scene::ButtonParts locked = scene::MakeButton(body, "LockedSkinButton", action, palette::kInk, " ", 46);
   scene::ButtonParts buy = scene::MakeButton(body, "BuySkinButton", action, palette::kPurple, " ", 60);
   buy.label->spriteAsset = scene::SpriteAsset({"gem"});
   scene::ButtonParts video = scene::MakeButton(body, "VideoSkinButton", action, palette::kOrange, " ", 60);
   video.label->rectTransform().SetAnchoredPosition({40, 0});
-  scene::AddImage(scene::Node(video.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {150, 0}, {70, 70}}), "play",
-                  palette::kWhite);
+  scene::AddImage(scene::Node(video.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {150, 0}, {70, 70}}),
+                  "play", palette::kWhite);
   Bind(select.animator, shop, &ShopManager::ButtonClicked_Select);
   Bind(locked.animator, shop, &ShopManager::ButtonClicked_Locked);
   Bind(buy.animator, shop, &ShopManager::ButtonClicked_CurrencyUnlock);
@@ -225,9 +235,11 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
     const ShopTab tab = i < catalog.tabs.size() ? catalog.tabs[i] : ShopTab{"SKINS", palette::kPanel};
     shop._rarityBasedColors.push_back(tab.color);
     const float x = (static_cast<float>(i) + 0.5f) * tabWidth - 500;
-    scene::ButtonParts button = scene::MakeButton(body, "Tab_" + tab.name, {{0.5f, 1}, {0.5f, 1}, {x, -1030}, {tabWidth - 16, 100}},
-                                                  Color::Lerp(tab.color, palette::kWhite, 0.2f), tab.name, 46);
-    GameObject& cover = scene::Node(button.root->transform(), "Cover", {{0.5f, 0}, {0.5f, 0}, {0, -6}, {tabWidth - 40, 12}});
+    scene::ButtonParts button =
+        scene::MakeButton(body, "Tab_" + tab.name, {{0.5f, 1}, {0.5f, 1}, {x, -1030}, {tabWidth - 16, 100}},
+                          Color::Lerp(tab.color, palette::kWhite, 0.2f), tab.name, 46);
+    GameObject& cover =
+        scene::Node(button.root->transform(), "Cover", {{0.5f, 0}, {0.5f, 0}, {0, -6}, {tabWidth - 40, 12}});
     scene::AddImage(cover, "", palette::kYellow);
     cover.SetActive(false);
     const int index = static_cast<int>(i);
@@ -252,8 +264,9 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
     if (it != catalog.cards.end()) {
       card = *it;
     } else {
-      engine::LogWarning("data/{}.json has no card for the hole skin \"{}\"; it is sold as owned from the start",
-                         kHoleSkinShopPath, slot.name);
+      engine::LogWarning(
+          "data/{}.json has no card for the hole skin \"{}\"; it is sold as owned from the start",
+          kHoleSkinShopPath, slot.name);
       card.skin = card.title = slot.name;
       card.isOwnedFromStart = true;
       card.item.UID = "HoleSkin_" + slot.name;
@@ -266,13 +279,14 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
     shop.skinNames.push_back(slot.name);
     shop.contentCards[tab].cards.push_back(item.cardTransform);
     if (column >= 4)
-      engine::LogWarning("data/{}.json: tab {} has more than 4 cards; \"{}\" does not fit on it", kHoleSkinShopPath,
-                         tab, slot.name);
+      engine::LogWarning("data/{}.json: tab {} has more than 4 cards; \"{}\" does not fit on it",
+                         kHoleSkinShopPath, tab, slot.name);
   }
   for (const HoleSkinCard& c : catalog.cards)
     if (std::none_of(slots.begin(), slots.end(), [&](const HoleSkinSlot& s) { return s.name == c.skin; }))
-      engine::LogWarning("data/{}.json: card \"{}\" names no hole skin of data/scene/PlayerController.json; it is left out",
-                         kHoleSkinShopPath, c.skin);
+      engine::LogWarning(
+          "data/{}.json: card \"{}\" names no hole skin of data/scene/PlayerController.json; it is left out",
+          kHoleSkinShopPath, c.skin);
 
   ButtonAnimator* gems = nullptr;
   shop._rvCoinsButtonText = &MakeGemVideoButton(panel, "HoleSkinShopGemsButton", gems);

@@ -39,7 +39,8 @@ void Bind(ButtonAnimator* animator, WeaponsShop& shop, void (WeaponsShop::*actio
   });
 }
 
-WeaponShopItem& BuildCard(engine::Transform& row, int style, const WeaponStyleCard& entry, const std::string& weapon) {
+WeaponShopItem& BuildCard(engine::Transform& row, int style, const WeaponStyleCard& entry,
+                          const std::string& weapon) {
   scene::ButtonParts button = scene::MakeButton(row, "Card_" + weapon + "_" + kStyleTitles[style],
                                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {ColumnX(style), 0}, kCardSize},
                                                 Color::FromHex(0x33456B), "");
@@ -73,7 +74,8 @@ void BuildWeaponShop(GameSceneParts& parts) {
   auto& shop = managerObject.AddComponent<WeaponsShop>();
   parts.managers.weaponShopManager = &shop;
 
-  scene::ButtonParts entry = MakeEntryButton(canvas, "WeaponShopButton", "WEAPONS", palette::kOrange, -310, "Grenade");
+  scene::ButtonParts entry =
+      MakeEntryButton(canvas, "WeaponShopButton", "WEAPONS", palette::kOrange, -310, "Grenade");
   entry.label->fontSize = 44;
   shop._shopButton = entry.root;
   parts.views.home.weaponShopButton = entry.root;
@@ -90,13 +92,15 @@ void BuildWeaponShop(GameSceneParts& parts) {
 
   for (int s = 0; s < WeaponsShop::kStyleCount; ++s)
     scene::Label(body, std::string("Column_") + kStyleTitles[s], kStyleTitles[s],
-                 {{0.5f, 1}, {0.5f, 1}, {ColumnX(s), -140}, {kCardSize.x, 44}}, {.size = 36, .color = palette::kYellow});
+                 {{0.5f, 1}, {0.5f, 1}, {ColumnX(s), -140}, {kCardSize.x, 44}},
+                 {.size = 36, .color = palette::kYellow});
 
   for (size_t j = 0; j < catalog.size(); ++j) {
     const WeaponSetEntry& entrySet = catalog[j];
     const std::string weapon(WeaponTypeName(entrySet.weapon));
-    GameObject& row = scene::Node(body, "Set_" + weapon,
-                                  {{0.5f, 1}, {0.5f, 0.5f}, {0, kFirstRowY - static_cast<float>(j) * kRowHeight}, {1040, kRowHeight}});
+    GameObject& row = scene::Node(
+        body, "Set_" + weapon,
+        {{0.5f, 1}, {0.5f, 0.5f}, {0, kFirstRowY - static_cast<float>(j) * kRowHeight}, {1040, kRowHeight}});
     scene::Label(row.transform(), "Name", entrySet.title, {{0, 0.5f}, {0, 0.5f}, {10, 0}, {250, 90}},
                  {.size = 36, .alignment = engine::TextAnchor::MiddleLeft});
     auto& set = row.AddComponent<WeaponSkinSet>();
