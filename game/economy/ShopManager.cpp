@@ -418,7 +418,9 @@ void ShopManager::InitShopVisuals(bool isFirstLaunch) {
   SetActive(_previousButton, _currentItemIndex != 0);
   SetActive(_nextButton, _currentItemIndex != last);
   if (isFirstLaunch) {
-    activeItemIndex = _currentItemIndex = SaveManager::LoadInt(KEY_ACTIVE_ITEM, 0);
+    // The saved "ActiveItem", as EnsureLoaded checked it against the cards.
+    EnsureLoaded();
+    _currentItemIndex = activeItemIndex;
     ScrollTo(0);
   }
   ShopItem* card = CurrentCard();

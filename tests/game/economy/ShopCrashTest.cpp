@@ -42,7 +42,8 @@ TEST_F(ShopTest, AKillAtAnyPointOfAPurchaseNeverLosesTheItemPaidForNorChargesTwi
     Step diesAfter;
     bool owned;  // after the next start
   };
-  const Case cases[] = {{Step::Noted, false}, {Step::ItemOwned, true}, {Step::Charged, true}, {Step::Done, true}};
+  const Case cases[] = {
+      {Step::Noted, false}, {Step::ItemOwned, true}, {Step::Charged, true}, {Step::Done, true}};
   cards = {{GemItem()}};
   engine::Storage::Close();
   int round = 0;

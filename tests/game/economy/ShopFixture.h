@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/ShopManager.h"
+#include "game/economy/WeaponsShop.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
 #include "game/services/Advert.h"
@@ -41,12 +42,14 @@ inline ShopItemData Item(std::string uid, ShopItemType type) {
 
 class ShopTest : public ::testing::Test {
  protected:
-  std::vector<CardSpec> cards;  // set before LoadGame()
+  std::vector<CardSpec> cards;                    // set before LoadGame()
+  std::vector<std::vector<CardSpec>> weaponSets;  // the weapon shop's sets, in weapon order
 
   TestWorld world;
   GameManager* gm = nullptr;
   CurrencyManager* gems = nullptr;
   ShopManager* shop = nullptr;
+  WeaponsShop* weaponShop = nullptr;
   std::vector<engine::Text*> levelBanner, gemBanner, videoBanner;  // per card
 
   void SetUp() override {
@@ -76,10 +79,13 @@ class ShopTest : public ::testing::Test {
     gm = nullptr;
     gems = nullptr;
     shop = nullptr;
+    weaponShop = nullptr;
   }
   ShopItem& Card(size_t i) { return *shop->shopItems.at(i); }
   static void SetGems(int64_t balance) { SaveManager::SaveString("DiamondsOwned", std::to_string(balance)); }
-  [[nodiscard]] static int64_t SavedGems() { return std::stoll(SaveManager::LoadString("DiamondsOwned", "0")); }
+  [[nodiscard]] static int64_t SavedGems() {
+    return std::stoll(SaveManager::LoadString("DiamondsOwned", "0"));
+  }
   [[nodiscard]] static ShopSavedData SavedDocument(const std::string& key = "ShopData") {
     auto parsed = ParseShopSavedData(SaveManager::LoadString(key, ""), key);
     EXPECT_TRUE(parsed.has_value()) << key;
@@ -125,6 +131,29 @@ class ShopTest : public ::testing::Test {
       gemBanner.push_back(Banner(s, go.transform(), "Gems", card._banner_currencyUnlockable));
       videoBanner.push_back(Banner(s, go.transform(), "Video", card._banner_rvUnlockable));
       shop->shopItems.push_back(&card);
+    }
+    if (!weaponSets.empty()) {
+      weaponShop = &s.CreateObject("WeaponsShop").AddComponent<WeaponsShop>();
+      managers.weaponShopManager = weaponShop;
+      for (size_t j = 0; j < weaponSets.size(); ++j) {
+        engine::GameObject& row = Ui(s, "Set" + std::to_string(j), &canvas.transform());
+        auto& set = row.AddComponent<WeaponSkinSet>();
+        set.KEY_ACTIVE_ITEM = "WeaponSkin_" + std::to_string(j);
+        set._weaponLevel = static_cast<int>(j) + 1;
+        for (const CardSpec& spec : weaponSets[j]) {
+          engine::GameObject& go = Ui(s, spec.item.UID, &row.transform());
+          auto& card = go.AddComponent<WeaponShopItem>();
+          card.authoredData = spec.item;
+          card.isOwnedFromStart = spec.ownedFromStart;
+          card.activeOutline = &Ui(s, "Outline", &go.transform());
+          card.bannerHolder = &Ui(s, "Banners", &go.transform());
+          (void)Banner(s, card.bannerHolder->transform(), "Level", card._banner_levelUnlockable);
+          (void)Banner(s, card.bannerHolder->transform(), "Gems", card._banner_currencyUnlockable);
+          (void)Banner(s, card.bannerHolder->transform(), "Video", card._banner_rvUnlockable);
+          set.setItems.push_back(&card);
+        }
+        weaponShop->skinSets.push_back(&set);
+      }
     }
     gm->Configure(GameManagerTuning{}, managers, {});
   }

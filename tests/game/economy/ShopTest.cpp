@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/services/RewardedVideoService.h"
 #include "engine/tween/Tweens.h"
+#include "game/economy/ShopCatalog.h"
 #include "game/economy/ShopDocument.h"
 #include "game/economy/ShopOverlays.h"
 #include "game/economy/ShopPurchase.h"
 #include "game/foundation/SaveManager.h"
+#include "game/hole/LevelData.h"
 #include "tests/game/economy/ShopFixture.h"
 
 namespace pitmaw::testing {
@@ -48,7 +51,7 @@ TEST_F(ShopTest, TheMergeKeepsProgressAddsNewItemsKeepsRemovedOnesAndFollowsReor
   c.RVsNeededToUnlock = 2;
   cards = {{a}, {b}, {c}};
   LoadGame();
-  Card(0).data().RVsWatched = 2;  // progress on A
+  Card(0).data().RVsWatched = 2;     // progress on A
   Card(1).data().isUnlocked = true;  // B owned
   shop->SaveShopData();
   UnloadGame();
@@ -101,7 +104,8 @@ TEST_F(ShopTest, AnUnreadableDocumentIsKeptUnderABackupKeyAndBadRecordsAreDroppe
 }
 
 TEST_F(ShopTest, EmptyAndRepeatedKeysAreReportedAndLoadingGoesOn) {
-  cards = {{Item("", ShopItemType::CurrencyUnlockable)}, {Item("X", ShopItemType::CurrencyUnlockable)},
+  cards = {{Item("", ShopItemType::CurrencyUnlockable)},
+           {Item("X", ShopItemType::CurrencyUnlockable)},
            {Item("X", ShopItemType::RvUnlockable)}};
   world.log.Clear();
   LoadGame();
@@ -229,7 +233,8 @@ TEST_F(ShopTest, ThePlaysSkinOfTheEndScreenAndTheTrialCandidateSkipWhatIsOwned) 
   SetGems(10);
   LoadGame();
   ASSERT_NE(shop->FetchPlaysUnlockableSkin(), nullptr);
-  EXPECT_EQ(shop->FetchPlaysUnlockableSkin()->data().UID, "Plays3") << "the one owned from the start is skipped";
+  EXPECT_EQ(shop->FetchPlaysUnlockableSkin()->data().UID, "Plays3")
+      << "the one owned from the start is skipped";
   UnloadGame();
   SaveManager::SaveInt("UnlockPlays", 3);
   LoadGame();
@@ -293,7 +298,8 @@ TEST_F(ShopTest, ClosingTheShopBringsBackOnlyTheHomeControlsThatWereShown) {
   engine::Scene& scene = engine::SceneManager::Get().activeScene();
   engine::GameObject& shown = scene.CreateObject("Shown", nullptr, engine::GameObject::Kind::Rect);
   engine::GameObject& hidden = scene.CreateObject("Hidden", nullptr, engine::GameObject::Kind::Rect);
-  shop->overlayCanvas = {&shown.AddComponent<engine::CanvasGroup>(), &hidden.AddComponent<engine::CanvasGroup>()};
+  shop->overlayCanvas = {&shown.AddComponent<engine::CanvasGroup>(),
+                         &hidden.AddComponent<engine::CanvasGroup>()};
   hidden.SetActive(false);
   shop->OpenShop();
   world.Step(0.3);
@@ -303,6 +309,76 @@ TEST_F(ShopTest, ClosingTheShopBringsBackOnlyTheHomeControlsThatWereShown) {
   EXPECT_TRUE(shown.activeSelf());
   EXPECT_FLOAT_EQ(shown.GetComponent<engine::CanvasGroup>()->alpha, 1);
   EXPECT_FALSE(hidden.activeSelf()) << "what the home screen had hidden stays hidden";
+}
+
+// ---- the weapon skin shop --------------------------------------------------------------------
+
+TEST_F(ShopTest, WeaponSetsBeyondTheHighestLevelAreBlackAndVideoStylesCostThreeGemsWhileGemBased) {
+  auto set = [](const std::string& name) {
+    ShopItemData crazy = Item(name + "_Crazy", ShopItemType::RvUnlockable);
+    crazy.RVsNeededToUnlock = 2;
+    return std::vector<CardSpec>{{Item(name + "_Default", ShopItemType::LevelUnlockable), true},
+                                 {Item(name + "_Realistic", ShopItemType::CurrencyUnlockable)},
+                                 {crazy}};
+  };
+  weaponSets = {set("Bullet"), set("Shell"), set("Shuriken"), set("Grenade")};
+  SaveManager::SaveInt("level", 2);
+  SaveManager::SaveInt("WeaponSkin_1", 7);  // not one of the three styles
+  SetGems(3);
+  LoadGame();
+  ASSERT_NE(weaponShop, nullptr);
+  const std::vector<bool> available = {true, true, true, false};  // set j from level j on
+  for (size_t j = 0; j < available.size(); ++j) {
+    SCOPED_TRACE(j);
+    const WeaponSkinSet& s = *weaponShop->skinSets[j];
+    EXPECT_EQ(s._isUnlocked, available[j]);
+    EXPECT_EQ(s.setItems[0]->bannerHolder->activeSelf(), available[j]);
+    if (!available[j]) {
+      for (const WeaponShopItem* card : s.setItems) EXPECT_FALSE(card->activeOutline->activeSelf());
+    }
+  }
+  EXPECT_EQ(weaponShop->skinSets[1]->activeItemIndex, 0)
+      << "an unknown saved style falls back to the default";
+
+  UnloadGame();
+  ABTest::instance->all_skins_gem_based = true;
+  LoadGame();
+  WeaponShopItem& crazy = *weaponShop->skinSets[0]->setItems[2];
+  EXPECT_TRUE(crazy._banner_currencyUnlockable.bannerGameObject->activeSelf());
+  EXPECT_EQ(crazy._banner_currencyUnlockable.bannerText->text(), "<sprite=0> 3");
+  EXPECT_FALSE(crazy._banner_rvUnlockable.bannerGameObject->activeSelf());
+  crazy.ItemClicked();
+  EXPECT_TRUE(crazy.IsOwned()) << "bought with exactly three gems";
+  EXPECT_EQ(SavedGems(), 0);
+  EXPECT_EQ(SaveManager::LoadInt("WeaponSkin_0", -1), 2) << "selected and saved at once";
+  EXPECT_TRUE(SavedDocument("WeaponShopData").shopItems[2].isUnlocked);
+  ABTest::instance->all_skins_gem_based = false;
+}
+
+// ---- the authored items ---------------------------------------------------------------------
+
+TEST_F(ShopTest, TheAuthoredShopsReadCleanlyWithUniqueKeysAndEveryWeaponInThreeStyles) {
+  world.log.Clear();
+  const HoleSkinCatalog skins = LoadHoleSkinCatalog();
+  const std::vector<WeaponSetEntry> weapons = LoadWeaponCatalog();
+  std::string lines;
+  for (const auto& line : world.log.Lines()) lines += "\n  " + line;
+  EXPECT_TRUE(lines.empty()) << lines;
+
+  ASSERT_GE(skins.cards.size(), 12u);
+  std::set<std::string> uids, names;
+  for (const HoleSkinCard& card : skins.cards) {
+    EXPECT_TRUE(uids.insert(card.item.UID).second) << card.item.UID;
+    EXPECT_TRUE(names.insert(card.skin).second) << card.skin;
+    EXPECT_TRUE(LoadHoleSkin(card.skin).loaded) << card.skin << " has its data/HoleSkins file";
+  }
+  ASSERT_EQ(weapons.size(), static_cast<size_t>(kWeaponTypeCount));
+  uids.clear();
+  for (size_t j = 0; j < weapons.size(); ++j) {
+    EXPECT_EQ(WeaponIndex(weapons[j].weapon), static_cast<int>(j)) << "sets in weapon order";
+    EXPECT_EQ(weapons[j].items.size(), 3u);
+    for (const WeaponStyleCard& card : weapons[j].items) EXPECT_TRUE(uids.insert(card.item.UID).second);
+  }
 }
 
 }  // namespace
