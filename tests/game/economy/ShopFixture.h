@@ -27,7 +27,7 @@
 namespace pitmaw::testing {
 
 // One card as a test authors it.
-struct CardSpec {
+struct AuthoredCard {
   ShopItemData item;
   bool ownedFromStart = false;
   int tab = 0;
@@ -42,8 +42,8 @@ inline ShopItemData Item(std::string uid, ShopItemType type) {
 
 class ShopTest : public ::testing::Test {
  protected:
-  std::vector<CardSpec> cards;                    // set before LoadGame()
-  std::vector<std::vector<CardSpec>> weaponSets;  // the weapon shop's sets, in weapon order
+  std::vector<AuthoredCard> cards;                    // set before LoadGame()
+  std::vector<std::vector<AuthoredCard>> weaponSets;  // the weapon shop's sets, in weapon order
 
   TestWorld world;
   GameManager* gm = nullptr;
@@ -140,11 +140,11 @@ class ShopTest : public ::testing::Test {
         auto& set = row.AddComponent<WeaponSkinSet>();
         set.KEY_ACTIVE_ITEM = "WeaponSkin_" + std::to_string(j);
         set._weaponLevel = static_cast<int>(j) + 1;
-        for (const CardSpec& spec : weaponSets[j]) {
-          engine::GameObject& go = Ui(s, spec.item.UID, &row.transform());
+        for (const AuthoredCard& authored : weaponSets[j]) {
+          engine::GameObject& go = Ui(s, authored.item.UID, &row.transform());
           auto& card = go.AddComponent<WeaponShopItem>();
-          card.authoredData = spec.item;
-          card.isOwnedFromStart = spec.ownedFromStart;
+          card.authoredData = authored.item;
+          card.isOwnedFromStart = authored.ownedFromStart;
           card.activeOutline = &Ui(s, "Outline", &go.transform());
           card.bannerHolder = &Ui(s, "Banners", &go.transform());
           (void)Banner(s, card.bannerHolder->transform(), "Level", card._banner_levelUnlockable);

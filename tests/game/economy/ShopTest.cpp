@@ -317,9 +317,9 @@ TEST_F(ShopTest, WeaponSetsBeyondTheHighestLevelAreBlackAndVideoStylesCostThreeG
   auto set = [](const std::string& name) {
     ShopItemData crazy = Item(name + "_Crazy", ShopItemType::RvUnlockable);
     crazy.RVsNeededToUnlock = 2;
-    return std::vector<CardSpec>{{Item(name + "_Default", ShopItemType::LevelUnlockable), true},
-                                 {Item(name + "_Realistic", ShopItemType::CurrencyUnlockable)},
-                                 {crazy}};
+    return std::vector<AuthoredCard>{{Item(name + "_Default", ShopItemType::LevelUnlockable), true},
+                                     {Item(name + "_Realistic", ShopItemType::CurrencyUnlockable)},
+                                     {crazy}};
   };
   weaponSets = {set("Bullet"), set("Shell"), set("Shuriken"), set("Grenade")};
   SaveManager::SaveInt("level", 2);
