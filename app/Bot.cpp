@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -170,6 +171,13 @@ void Bot::Home(GameManager& gm, double now) {
     const auto* group = card->GetComponent<engine::CanvasGroup>();
     if (group && group->alpha > 0.99f && TapObject(Find("FirstTutorialOkButton"))) return;
     return;  // still fading out
+  }
+
+  // A shop left open (by a script or a stray tap) is closed: the bot buys no skins.
+  for (const char* shop : {"HoleSkinShop", "WeaponShop"}) {
+    if (!Shown(Find(shop))) continue;
+    (void)TapObject(Find(std::string(shop) + "CloseButton"));
+    return;
   }
 
   // The cheapest upgrade the coins pay for.

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/economy/IncrementalUpgrade.h"
+#include "game/economy/ShopManager.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
@@ -587,13 +588,21 @@ void PlayerController::ShowSkin(int index, bool alwaysSetFill) {
   if (fillRing_skin) fillRing_skin->SetActive(index != 0);
 }
 
+namespace {
+
+ShopManager* SkinShop() { return GameManager::gm ? GameManager::gm->managers().shopManager : nullptr; }
+
+}  // namespace
+
 void PlayerController::InitPlayerSkin() {
-  ShowSkin(links.activeSkinIndex ? links.activeSkinIndex() : 0, false);
+  ShopManager* shop = SkinShop();
+  ShowSkin(shop ? shop->ActiveSkinIndex() : 0, false);
 }
 
 void PlayerController::SetTrialSkin(engine::GameObject* skinObject) {
   if (skinObject) engine::Destroy(*skinObject);
-  const int index = links.trialSkinIndex ? links.trialSkinIndex() : -1;
+  ShopManager* shop = SkinShop();
+  const int index = shop ? shop->trialSkinIndex : -1;
   if (index < 0) {
     engine::LogWarning(
         "PlayerController: a trial skin was picked up but the shop offers none; the hole keeps its skin");
@@ -606,7 +615,8 @@ void PlayerController::SetTrialSkin(engine::GameObject* skinObject) {
 }
 
 void PlayerController::InitSkinPerks() {
-  const HoleSkinPerks perks = links.fetchActiveSkinPerks ? links.fetchActiveSkinPerks() : HoleSkinPerks{};
+  ShopManager* shop = SkinShop();
+  const SkinPerks perks = shop ? shop->FetchActiveSkinPerks() : SkinPerks{};
   powerPerk = perks.powerPerk;
   if (GameManager::gm) {
     GameManager::gm->UpdateTimerPerk(perks.timerPerk);

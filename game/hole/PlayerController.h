@@ -40,22 +40,13 @@ namespace pitmaw {
 
 class Weapon;
 
-// Perks of a hole skin, in percent (power) and plain units (seconds, speed).
-struct HoleSkinPerks {
-  float speedPerk = 0;
-  float timerPerk = 0;
-  float powerPerk = 0;
-};
-
-// Calls into parts of the game that are built after the hole (hole skin shop, key chest, trial
-// skin offer, sound). The game-scene builder fills them once those parts exist; an
-// empty one is skipped and the hole behaves as with a fresh save (skin 0, no perks, no sound).
+// Calls into parts of the game that are built after the hole (key chest, trial skin offer,
+// sound). The game-scene builder fills them once those parts exist; an empty one is skipped.
+// The equipped skin and its perks come from the hole skin shop (managers().shopManager); without
+// one the hole wears skin 0 with no perks.
 struct HoleLinks {
-  std::function<int()> activeSkinIndex;                 // hole skin shop: activeItemIndex
-  std::function<int()> trialSkinIndex;                  // hole skin shop: trialSkinIndex (-1: none)
-  std::function<HoleSkinPerks()> fetchActiveSkinPerks;  // hole skin shop: FetchActiveSkinPerks()
-  std::function<void(engine::Vector2)> collectKey;      // key chest: CollectKey(screenPoint)
-  std::function<void()> trialSkinCollected;             // trial skin offer, after the hole wears it
+  std::function<void(engine::Vector2)> collectKey;  // key chest: CollectKey(screenPoint)
+  std::function<void()> trialSkinCollected;         // trial skin offer, after the hole wears it
   // Sound cue by its AudioType name ("ItemCollect", "BonusItemCollect", "SizeUp",
   // "Upgrade_Size", "Upgrade_Power") and the weapon index (weapon level - 1, or 0).
   std::function<void(std::string_view cue, int weaponIndex)> playAudio;

@@ -61,5 +61,6 @@ void BuildHud(GameSceneParts& parts);          // timer, power bar, labels, weap
 void BuildHomeScreen(GameSceneParts& parts);   // tap to play, upgrades, level menu button
 void BuildRevivePanel(GameSceneParts& parts);  // the revive offer
 void BuildBanners(GameSceneParts& parts);      // time-up banner, bonus text, tutorial, popups, menu
+void BuildShops(GameSceneParts& parts);        // the hole skin and weapon skin shops and their entries
 
 }  // namespace pitmaw

@@ -728,8 +728,8 @@ void GameManager::WeaponsOfEachType(int weaponLevel) {
 
 void GameManager::EnableWeaponsButtons() {
   SetActive(_views.hud.weaponsPanel, true);
-  // Until the weapon skin shop exists: the icons keep their scene sprites (LoadSets(false) and the
-  // pick of each kind's active skin set come with it).
+  // The icons keep their atlas pictures: the weapon shop's style pictures are photographs of the
+  // models, taken only while that shop is open.
   const size_t count = std::min(_views.hud.weaponButtons.size(), _state.weaponsCount.size());
   for (size_t i = 0; i < count; ++i) {
     engine::Button* button = _views.hud.weaponButtons[i];

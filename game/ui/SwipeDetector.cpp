@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "game/economy/ShopManager.h"
 
 namespace pitmaw {
 
@@ -22,8 +23,11 @@ void SwipeDetector::OnBeginDrag(engine::PointerEventData& /*e*/) { BeginDrag(); 
 void SwipeDetector::OnEndDrag(engine::PointerEventData& /*e*/) { EndDrag(); }
 
 void SwipeDetector::Swipe(bool left) {
-  // Until the hole skin shop exists a swipe turns no page (it is only logged above).
-  (void)left;
+  if (!shopManager) return;
+  if (left)
+    shopManager->SwipeLeft();
+  else
+    shopManager->SwipeRight();
 }
 
 }  // namespace pitmaw

@@ -8,6 +8,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
+#include "game/economy/ShopManager.h"
 #include "game/foundation/ABTestValues.h"
 
 namespace pitmaw::testing {
@@ -194,8 +195,17 @@ TEST_F(HoleTest, SkinsComeFromHoleSkinsAndAMissingOneLogsAndFallsBack) {
   ASSERT_NE(pc.skins[0].spawnedSkin.Get(), nullptr) << "skin 0 is worn from the start";
   EXPECT_TRUE(pc.fillRing_default->activeSelf());
 
-  int active = 1;
-  pc.links.activeSkinIndex = [&] { return active; };
+  // The skin shop decides what the hole wears: one owned card per skin, card 1 selected.
+  auto& shop = managers->AddComponent<ShopManager>();
+  for (size_t i = 0; i < pc.skins.size(); ++i) {
+    auto& card = managers->AddComponent<ShopItem>();
+    card.authoredData.UID = "Skin" + std::to_string(i);
+    card.isOwnedFromStart = true;
+    shop.shopItems.push_back(&card);
+  }
+  testing::GameManagerAccess::Managers(*gm).shopManager = &shop;
+  shop.EnsureLoaded();
+  shop.activeItemIndex = 1;
   pc.InitPlayerSkin();
   world.Frames(1);
   ASSERT_NE(pc.skins[1].spawnedSkin.Get(), nullptr);
@@ -210,7 +220,7 @@ TEST_F(HoleTest, SkinsComeFromHoleSkinsAndAMissingOneLogsAndFallsBack) {
   EXPECT_TRUE(world.log.Contains("NoSuchSkin")) << "the missing skin is named in the log";
   ASSERT_NE(pc.skins[1].spawnedSkin.Get(), nullptr) << "a plain rim is worn instead";
 
-  active = 99;
+  shop.activeItemIndex = 99;
   world.log.Clear();
   pc.InitPlayerSkin();
   EXPECT_TRUE(world.log.Contains("hole skin 99"));

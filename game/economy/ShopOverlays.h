@@ -1,0 +1,28 @@
+#pragma once
+// The fades a shop plays on the home screen around it: opening fades the home screen's groups
+// out (and hides each once faded), closing fades back in only the groups that were shown when
+// the shop opened, so a group the home screen had hidden stays hidden.
+#include <vector>
+
+namespace engine {
+class CanvasGroup;
+}
+
+namespace pitmaw {
+
+// Fades `group` to 0 in `seconds`, not interactable, and hides it when the fade ends.
+void FadeOutGroup(engine::CanvasGroup* group, float seconds);
+// Shows `group`, makes it interactable and fades it to 1 in `seconds`.
+void FadeInGroup(engine::CanvasGroup* group, float seconds);
+
+// Fades every shown group out; returns, per group, whether it was shown.
+[[nodiscard]] std::vector<bool> FadeOutOverlays(const std::vector<engine::CanvasGroup*>& groups,
+                                                float seconds);
+// Fades back in the groups `shown` marks (a list of another length marks none).
+void FadeInOverlays(const std::vector<engine::CanvasGroup*>& groups, const std::vector<bool>& shown,
+                    float seconds);
+
+// Whether the group's object is shown and not on its way out.
+[[nodiscard]] bool IsGroupShown(const engine::CanvasGroup* group);
+
+}  // namespace pitmaw
