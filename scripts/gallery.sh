@@ -24,10 +24,22 @@ rm -rf "$out"
 mkdir -p "$out"
 : >"$out/index.txt"
 
-# A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME.
+# A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME. Extra
+# arguments are entries of an old preference file the game carries over at its first start
+# ("i key 5" for an integer, "s key text" for a string), to set what play would take long to earn.
 prepare() {
   local name=$1 attempts=$2
-  mkdir -p "$work/saves"
+  shift 2
+  mkdir -p "$work/saves/$name"
+  if (($#)); then
+    {
+      echo "# pitmaw preferences 1"
+      for entry in "$@"; do
+        read -r kind key value <<<"$entry"
+        printf '%s\t%s\t%s\n' "$kind" "$key" "$value"
+      done
+    } >"$work/saves/$name/prefs.txt"
+  fi
   "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" >/dev/null 2>&1
 }
 
@@ -58,6 +70,7 @@ script() {
 echo "gallery: preparing saves"
 prepare after-level0 1
 prepare level5 6
+prepare shopper 6 "i UnlockPlays 5" "s DiamondsOwned 120"
 
 echo "gallery: writing pictures to $out"
 shot 01_welcome fresh 1.5 "a new player: the welcome card over level 0"
@@ -76,4 +89,8 @@ shot 10_revive after-level0 33.5 "the revive offer: a video for more seconds, ge
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
 shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
+shot 13_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
+  --script "$(script skins '1.0 tap 900 1685')"
+shot 14_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, later sets blacked out" \
+  --script "$(script weapons '1.0 tap 900 1555')"
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"
