@@ -515,7 +515,9 @@ void GameManager::Update() {
   if (Input::GetKey(Key::R)) RestartGame();
 
   if (!_state.started) {
-    if (Input::GetMouseButtonDown(0) && !IsPointerOnUI()) {
+    // A tap on a video playing over the home screen belongs to the video.
+    const bool videoShowing = engine::RewardedVideoService::Instance().isShowing();
+    if (Input::GetMouseButtonDown(0) && !IsPointerOnUI() && !videoShowing) {
       engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Start,
                                           session::ProgressionName(CurrentLevel()));
       _state.started = true;
