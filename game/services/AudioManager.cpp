@@ -105,11 +105,11 @@ void AudioManager::Awake() {
   const SettingsPanel::Switches stored = SettingsPanel::Stored();
   _isSoundEnabled = stored.sound;
   _isMusicEnabled = stored.music;
-  if (!bankPath.empty()) LoadBank(bankPath);
 }
 
 void AudioManager::Start() {
   if (instance != this) return;
+  if (!bankPath.empty()) LoadBank(bankPath);
   BuildDictionary();
   if (!bgMusicSource) return;
   if (!_isMusicEnabled)

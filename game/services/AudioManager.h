@@ -56,7 +56,7 @@ class AudioManager final : public engine::Component {
   std::vector<WeaponAudioData> weaponAudioData;  // indexed by weapon level - 1
   float pitchResetDelay = 1;                     // seconds after the last coin cue before the pitch resets
   float pitch = 1;                               // given to every effect source
-  // The sound table read when this becomes the resident instance (empty: the fields as set).
+  // The sound table the resident instance reads on its first frame (empty: the fields as set).
   std::string bankPath;
 
   // Fills audioData, weaponAudioData and the music from a sound table. A bad entry is logged
