@@ -216,12 +216,15 @@ bool Bot::AnswerModals() {
   if (engine::RewardedVideoService::Instance().isShowing()) return true;
   std::uniform_real_distribution<float> chance(0, 1);
   if (Shown(Find("StoreReviewPanel"))) {
-    if (chance(_rng) < 0.5f) {
+    // Half of the time a few stars and Submit (which does nothing until a star is picked).
+    if (!_starPicked && chance(_rng) < 0.5f) {
       TapObject(Find("StoreReviewNotNowButton"));
-    } else if (Shown(Find("StoreReviewSubmitButton"))) {
-      TapObject(Find("StoreReviewSubmitButton"));
+    } else if (!_starPicked) {
+      _starPicked =
+          TapObject(Find(fmt::format("StoreReviewStar{}", std::uniform_int_distribution<int>(3, 5)(_rng))));
     } else {
-      TapObject(Find(fmt::format("StoreReviewStar{}", std::uniform_int_distribution<int>(3, 5)(_rng))));
+      TapObject(Find("StoreReviewSubmitButton"));
+      _starPicked = false;
     }
     return true;
   }

@@ -92,6 +92,7 @@ class Bot final : public engine::FrameSystem {
   bool _comboDecided = false;
   bool _popupDecided = false;
   bool _rowDecided = false;
+  bool _starPicked = false;  // in the store's dialog
   int _upgradesBought = 0;
   double _nextAction = 0;
   double _homeSince = -1;

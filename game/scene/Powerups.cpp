@@ -134,7 +134,7 @@ Powerup& BuildRowButton(GameSceneParts& parts, engine::Transform& row, const Pow
 // The popup's counterpart of one powerup: a card with a button and its covers.
 void BuildPopupCard(engine::Transform& body, Powerup& powerup, const PowerupLook& look, float x) {
   GameObject& card =
-      scene::Node(body, look.name + "PopupCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, -30}, {270, 460}});
+      scene::Node(body, look.name + "PopupCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, -100}, {270, 460}});
   scene::ButtonParts button =
       scene::MakeButton(card.transform(), look.name + "PopupButton",
                         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {270, 460}}, look.color, "");
@@ -191,7 +191,7 @@ void BuildPopup(GameSceneParts& parts, const std::array<Powerup*, 3>& powerups,
   GameManager* manager = parts.gm;
   GameObject& panel = BuildModalShade(*parts.overlayCanvas, "PowerupPopup");
   GameObject& body =
-      scene::Node(panel.transform(), "PowerupPopupBody", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {960, 860}});
+      scene::Node(panel.transform(), "PowerupPopupBody", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {960, 780}});
   scene::AddImage(body, "panel", palette::kPanel.WithAlpha(1), /*raycast*/ true);
   scene::Label(body.transform(), "Title", "Boosters", {{0.5f, 1}, {0.5f, 1}, {0, -40}, {860, 130}},
                {.size = 110, .color = palette::kYellow, .outline = 0.3f});

@@ -33,14 +33,14 @@ void BuildPrompt(GameSceneParts& parts, RatingManager& rating) {
   GameObject& panel = scene::FullNode(*parts.overlayCanvas, "RatingPanel");
   scene::AddImage(panel, "", palette::kShade, /*raycast*/ true);
   GameObject& popup =
-      scene::Node(panel.transform(), "RatingPopup", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 860}});
+      scene::Node(panel.transform(), "RatingPopup", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 900}});
   scene::AddImage(popup, "panel", palette::kPanel.WithAlpha(1), /*raycast*/ true);
   scene::Label(popup.transform(), "Title", "Enjoying the game?", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 130}},
                {.size = 90, .color = palette::kYellow, .outline = 0.3f});
   for (int i = 0; i < 5; ++i)
     scene::AddImage(
         scene::Node(popup.transform(), "Star" + std::to_string(i + 1),
-                    {{0.5f, 1}, {0.5f, 1}, {-260.0f + 130.0f * static_cast<float>(i), -250}, {120, 120}}),
+                    {{0.5f, 1}, {0.5f, 1}, {-260.0f + 130.0f * static_cast<float>(i), -230}, {110, 110}}),
         "star", palette::kWhite);
   scene::Label(popup.transform(), "Body", "Tell us with a rating\nin the store!",
                {{0.5f, 1}, {0.5f, 1}, {0, -400}, {820, 150}}, {.size = 58});
@@ -52,7 +52,7 @@ void BuildPrompt(GameSceneParts& parts, RatingManager& rating) {
   });
   scene::ButtonParts decline =
       scene::MakeButton(popup.transform(), "RatingNoThanksButton",
-                        {{0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 100}}, Color{1, 1, 1, 0}, "No thanks", 54);
+                        {{0.5f, 0}, {0.5f, 0}, {0, 50}, {420, 100}}, Color{1, 1, 1, 0}, "No thanks", 54);
   decline.label->color = Color{1, 1, 1, 0.8f};
   decline.animator->_onClickEvents.AddListener([] {
     if (RatingManager::instance) RatingManager::instance->NoThanksClicked();
@@ -86,8 +86,8 @@ void BuildStoreReviewDialog(GameSceneParts& parts) {
         {{0.5f, 1}, {0.5f, 1}, {-280.0f + 140.0f * static_cast<float>(i - 1), -300}, {120, 120}},
         Color{1, 1, 1, 0}, "");
     engine::Image& image = scene::AddImage(
-        scene::Node(star.root->transform(), "Star", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}}), "star",
-        review.starOff);
+        scene::Node(star.root->transform(), "Star", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}}),
+        "star_plain", review.starOff);
     review.stars.push_back(&image);
     star.animator->_onClickEvents.AddListener([ref, i] {
       if (StoreReviewDialog* d = ref.Get()) d->PickStars(i);
@@ -107,7 +107,7 @@ void BuildStoreReviewDialog(GameSceneParts& parts) {
   submit.animator->_onClickEvents.AddListener([ref] {
     if (StoreReviewDialog* d = ref.Get()) d->SubmitClicked();
   });
-  review.submitButton = submit.root;
+  review.submitBackground = submit.background;
   SetLayerRecursive(root, scene::UpgradeButtonLayer());
   panel.SetActive(false);
 }

@@ -39,13 +39,16 @@ struct SwitchParts {
 
 // A row: an icon, a caption and a switch (a pill whose knob sits right when on).
 SwitchParts BuildSwitchRow(engine::Transform& parent, const std::string& name, std::string_view caption,
-                           std::string_view icon, float y) {
-  GameObject& row = scene::Node(parent, name + "Row", {{0.5f, 1}, {0.5f, 1}, {0, y}, {560, 110}});
+                           std::string_view icon, float y, float width = 560) {
+  GameObject& row = scene::Node(parent, name + "Row", {{0.5f, 1}, {0.5f, 1}, {0, y}, {width, 110}});
   if (!icon.empty())
     scene::AddImage(scene::Node(row.transform(), "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {45, 0}, {70, 70}}), icon,
                     palette::kWhite);
-  scene::Label(row.transform(), "Caption", caption, {{0, 0.5f}, {0, 0.5f}, {96, 0}, {300, 90}},
-               {.size = 52, .alignment = engine::TextAnchor::MiddleLeft});
+  // The caption fills the row up to the switch (150 wide at the right edge).
+  const float captionX = icon.empty() ? 10.0f : 96.0f;
+  scene::Label(row.transform(), "Caption", caption,
+               {{0, 0.5f}, {0, 0.5f}, {captionX, 0}, {width - 170 - captionX, 90}},
+               {.size = 48, .alignment = engine::TextAnchor::MiddleLeft});
   scene::ButtonParts toggle = scene::MakeButton(row.transform(), name + "Toggle",
                                                 {{1, 0.5f}, {1, 0.5f}, {-10, 0}, {150, 76}}, kSwitchOn, "");
   GameObject& knob =
@@ -68,8 +71,9 @@ void BuildPrivacyScreen(GameSceneParts& parts) {
   scene::Label(body.transform(), "Body",
                "Choose what our partners may\ndo with your data. You can\nchange it here at any time.",
                {{0.5f, 1}, {0.5f, 1}, {0, -290}, {820, 180}}, {.size = 44});
-  const SwitchParts ads = BuildSwitchRow(body.transform(), "PersonalisedAds", "Personalised ads", "", -500);
-  const SwitchParts analytics = BuildSwitchRow(body.transform(), "Analytics", "Analytics", "", -620);
+  const SwitchParts ads =
+      BuildSwitchRow(body.transform(), "PersonalisedAds", "Personalised ads", "", -500, 760);
+  const SwitchParts analytics = BuildSwitchRow(body.transform(), "Analytics", "Analytics", "", -620, 760);
   scene::ButtonParts save =
       scene::MakeButton(body.transform(), "PrivacySaveButton", {{0.5f, 0}, {0.5f, 0}, {0, 60}, {480, 140}},
                         palette::kGreen, "SAVE", 72);

@@ -39,7 +39,7 @@ void StoreReviewDialog::PickStars(int count) {
 void StoreReviewDialog::ShowStars() {
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) stars[i]->color = static_cast<int>(i) < _picked ? starOn : starOff;
-  if (submitButton) submitButton->SetActive(_picked > 0);
+  if (submitBackground) submitBackground->color.a = _picked > 0 ? 1.0f : 0.4f;
 }
 
 void StoreReviewDialog::SubmitClicked() {

@@ -1,8 +1,8 @@
 #pragma once
 // What the player sees of the store's review prompt on the desktop: a dialog over the game with
-// five stars, "Submit" (once a star is picked) and "Not Now". The scene builder makes the
-// widgets and sets the fields; the dialog hands itself to the store-review service while it
-// lives, and its buttons answer the service.
+// five stars, "Submit" (dimmed, and doing nothing, until a star is picked) and "Not Now". The scene builder
+// makes the widgets and sets the fields; the dialog hands itself to the store-review service while it lives,
+// and its buttons answer the service.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,9 +20,9 @@ class StoreReviewDialog final : public engine::Component, public engine::StoreRe
  public:
   engine::GameObject* panel = nullptr;  // the shade and the dialog
   std::vector<engine::Image*> stars;    // left to right
-  engine::GameObject* submitButton = nullptr;
+  engine::Image* submitBackground = nullptr;
   engine::Color starOn{1, 0.79f, 0.24f, 1};
-  engine::Color starOff{0.75f, 0.78f, 0.84f, 1};
+  engine::Color starOff{0.8f, 0.83f, 0.88f, 1};
 
   void Awake() override;
   void OnDestroy() override;

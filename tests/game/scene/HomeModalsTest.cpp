@@ -62,7 +62,8 @@ TEST_F(HomeScreenTest, RateOpensTheStoresDialogAndTheAnswerCloses) {
   world.Step(0.3);
   EXPECT_FALSE(Shown("RatingPanel"));
   ASSERT_TRUE(Shown("StoreReviewPanel"));
-  EXPECT_FALSE(Shown("StoreReviewSubmitButton")) << "no stars picked yet";
+  Press("StoreReviewSubmitButton");
+  EXPECT_TRUE(Shown("StoreReviewPanel")) << "no star picked yet";
   Press("StoreReviewStar4");
   Press("StoreReviewSubmitButton");
   EXPECT_FALSE(Shown("StoreReviewPanel"));
