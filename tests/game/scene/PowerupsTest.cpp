@@ -212,3 +212,38 @@ TEST_F(HomeScreenTest, ThePopupShowsBySessionAndChanceAndGoesWithAPurchase) {
 
 }  // namespace
 }  // namespace pitmaw::testing
+
+namespace pitmaw::testing {
+namespace {
+
+TEST_F(HomeScreenTest, ThreeFailedAttemptsInARowBringTheComboOnTheFourth) {
+  GameManager* gm = &Home({{"B_CAN_SHOW_REVIVE", false}});
+  for (int failure = 1; failure <= 3; ++failure) {
+    SCOPED_TRACE(failure);
+    EXPECT_FALSE(Shown("PowerupComboPanel"));
+    Tap({270, 450});
+    ASSERT_TRUE(gm->state().started);
+    GameManagerAccess::State(*gm).time = 1;  // standing still, short of the power
+    gm = &NextAttempt(30);
+    EXPECT_EQ(gm->managers().levelManager->level, 1);
+  }
+  EXPECT_TRUE(Shown("PowerupComboPanel"));
+  EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_COMBO_ATTEMPTS, 0), 4);
+}
+
+TEST_F(HomeScreenTest, ANewSkinsPerksReplaceTheOldOnes) {
+  GameManager& gm = Home();
+  PlayerController& hole = *gm.managers().pc;
+  const float time = gm.state().time;
+  const float speed = hole.speed;
+  gm.UpdateTimerPerk(5);
+  gm.UpdateSpeedPerk(1);
+  gm.UpdateTimerPerk(3);
+  gm.UpdateSpeedPerk(0.5f);
+  EXPECT_FLOAT_EQ(gm.state().time, time + 3);
+  EXPECT_FLOAT_EQ(gm.state()._totalTime, time + 3);
+  EXPECT_FLOAT_EQ(hole.speed, speed + 0.5f);
+}
+
+}  // namespace
+}  // namespace pitmaw::testing
