@@ -169,14 +169,14 @@ void Bot::Finish(GameManager& gm, double now) {
 void Bot::Home(GameManager& gm, double now) {
   if (now < _nextAction) return;
   _nextAction = now + kActionGap;
+  // Whatever is put up over the home screen first: it takes the taps.
+  if (AnswerModals()) return;
   // The level 0 welcome card: OK first.
   if (engine::GameObject* card = Find("FirstTutorialCanvas"); Shown(card)) {
     const auto* group = card->GetComponent<engine::CanvasGroup>();
     if (group && group->alpha > 0.99f && TapObject(Find("FirstTutorialOkButton"))) return;
     return;  // still fading out
   }
-
-  if (AnswerModals()) return;
 
   // Now and then a powerup of the row, for a video.
   if (!_rowDecided && Shown(Find("PowerupPanel"))) {

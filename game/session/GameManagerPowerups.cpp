@@ -239,7 +239,7 @@ void GameManager::CloseComboPanel() {
     return;
   }
   engine::DOScale(*popup, 0.0f, kComboHideSeconds)
-      .From(1.0f)
+      .From(engine::Vector3(1.0f))
       .SetEase(engine::Ease::InBack)
       .OnComplete([panel] { panel->SetActive(false); });
 }

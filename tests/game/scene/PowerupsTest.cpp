@@ -158,6 +158,7 @@ TEST_F(HomeScreenTest, TheComboClosesWithItsButtonAfterTheDelay) {
   world.Step(0.3);
   EXPECT_FALSE(Shown("PowerupComboPanel"));
   EXPECT_FALSE(gm.state().timerPowerupTaken);
+  for (const std::string& line : world.log.Lines()) ADD_FAILURE() << "logged: " << line;
   Tap({270, 450});
   EXPECT_TRUE(gm.state().started);
 }
