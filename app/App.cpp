@@ -19,6 +19,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/NetworkReachability.h"
+#include "engine/services/PrivacyService.h"
 #include "engine/services/Publisher.h"
 #include "engine/services/RemoteValues.h"
 #include "engine/services/RewardedVideoService.h"
@@ -77,6 +78,7 @@ int Run(const Options& options) {
     videos.Configure(*settings);
   }
   if (options.offline) engine::NetworkReachability::Override(engine::Reachability::NotReachable);
+  engine::PrivacyService::Instance().Configure({.consentRegion = !options.noConsentRegion});
 
   const auto saveDir = options.saveDir.empty() ? engine::Storage::DefaultSaveDir() : options.saveDir;
   engine::Storage::Open(saveDir);

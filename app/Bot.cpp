@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/RewardedVideoService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Joystick.h"
@@ -42,6 +43,8 @@ constexpr double kChoiceInterval = 0.25;  // seconds between two target choices
 constexpr double kGiveUpSeconds = 6;      // on one target before trying another
 constexpr double kSkipSeconds = 12;       // how long a target given up on is left alone
 constexpr float kStickReach = 0.9f;       // of the base radius at full speed
+constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
+constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
 
 uint64_t Key(const engine::Object& o) {
   const engine::ObjectId id = o.Id();
@@ -108,6 +111,7 @@ void Bot::PollInput() {
     _current = {};
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
+    _comboDecided = _popupDecided = _rowDecided = false;
     _upgradesBought = 0;
     _homeSince = now;
     _nextAction = now + kHomePause;
@@ -166,6 +170,8 @@ void Bot::Finish(GameManager& gm, double now) {
 void Bot::Home(GameManager& gm, double now) {
   if (now < _nextAction) return;
   _nextAction = now + kActionGap;
+  // Whatever is put up over the home screen first: it takes the taps.
+  if (AnswerModals()) return;
   // The level 0 welcome card: OK first.
   if (engine::GameObject* card = Find("FirstTutorialCanvas"); Shown(card)) {
     const auto* group = card->GetComponent<engine::CanvasGroup>();
@@ -178,6 +184,15 @@ void Bot::Home(GameManager& gm, double now) {
     if (!Shown(Find(shop))) continue;
     (void)TapObject(Find(std::string(shop) + "CloseButton"));
     return;
+  }
+
+  // Now and then a powerup of the row, for a video.
+  if (!_rowDecided && Shown(Find("PowerupPanel"))) {
+    _rowDecided = true;
+    if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
+      static const char* const kRow[] = {"TimerPowerupButton", "MagnetPowerupButton", "SpeedPowerupButton"};
+      if (TapObject(Find(kRow[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return;
+    }
   }
 
   // The cheapest upgrade the coins pay for.
@@ -202,6 +217,49 @@ void Bot::Home(GameManager& gm, double now) {
   Input::PointerMoved(_anchor);
   Input::PointerPressed(0, _anchor);
   _pressed = true;
+}
+
+bool Bot::AnswerModals() {
+  // A video on screen: the game is paused under it until it ends.
+  if (engine::RewardedVideoService::Instance().isShowing()) return true;
+  std::uniform_real_distribution<float> chance(0, 1);
+  if (Shown(Find("StoreReviewPanel"))) {
+    // Half of the time a few stars and Submit (which does nothing until a star is picked).
+    if (!_starPicked && chance(_rng) < 0.5f) {
+      TapObject(Find("StoreReviewNotNowButton"));
+    } else if (!_starPicked) {
+      _starPicked =
+          TapObject(Find(fmt::format("StoreReviewStar{}", std::uniform_int_distribution<int>(3, 5)(_rng))));
+    } else {
+      TapObject(Find("StoreReviewSubmitButton"));
+      _starPicked = false;
+    }
+    return true;
+  }
+  if (Shown(Find("RatingPanel"))) {
+    TapObject(Find(chance(_rng) < kRateChance ? "RatingRateButton" : "RatingNoThanksButton"));
+    return true;
+  }
+  if (Shown(Find("PowerupComboPanel"))) {
+    if (!_comboDecided) {
+      _comboDecided = true;
+      if (chance(_rng) < kTakeOfferChance && TapObject(Find("PowerupComboButton"))) return true;
+    }
+    TapObject(Find("PowerupComboCloseButton"));  // shown after a delay: wait for it
+    return true;
+  }
+  if (Shown(Find("PowerupPopup"))) {
+    if (!_popupDecided) {
+      _popupDecided = true;
+      if (chance(_rng) < kTakeOfferChance) {
+        static const char* const kCards[] = {"TimerPopupButton", "MagnetPopupButton", "SpeedPopupButton"};
+        if (TapObject(Find(kCards[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return true;
+      }
+    }
+    TapObject(Find("PowerupPopupCloseButton"));
+    return true;
+  }
+  return false;
 }
 
 std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {

@@ -1,10 +1,12 @@
 #pragma once
 // Plays the game by itself, through the same input a player gives: it taps the level 0 welcome
-// card away, buys the upgrades it can afford, taps to start, holds the joystick toward the
-// nearest weapon the hole can swallow (with a skill drawn per attempt, so some attempts fall
-// short), and answers a revive offer (takes it half of the time,
-// by its own generator seeded from --seed, and declines otherwise). It prints one line per
-// attempt when the attempt's reload begins:
+// card away, answers what the home screen puts up (the rating prompt and the store's dialog,
+// the combo offer, the powerup popup: it takes an offer now and then and closes it otherwise),
+// now and then takes a powerup of the row, buys the upgrades it can afford, taps to start,
+// holds the joystick toward the nearest weapon the hole can swallow (with a skill drawn per
+// attempt, so some attempts fall short), and answers a revive offer (takes it half of the time,
+// by its own generator seeded from --seed, and declines otherwise). It waits while a video
+// plays. It prints one line per attempt when the attempt's reload begins:
 //   attempt 3: level 2 (boss) power 61.0/60 win, coins +75, 31.2 s
 // An attempt that does not end within kAttemptLimit seconds of game time is an error.
 #include <cstdint>
@@ -64,6 +66,8 @@ class Bot final : public engine::FrameSystem {
   void Track(GameManager& gm, double now);
   void Finish(GameManager& gm, double now);
   void Home(GameManager& gm, double now);
+  // Answers a modal of the home screen; true when it acted or must wait for one.
+  bool AnswerModals();
   void Steer(GameManager& gm, double now);
   void Revive(GameManager& gm, double now);
   bool TapObject(const engine::GameObject* object);
@@ -85,6 +89,10 @@ class Bot final : public engine::FrameSystem {
   int64_t _coinsAtStart = 0;
   AttemptResult _current;
   bool _reviveDecided = false;
+  bool _comboDecided = false;
+  bool _popupDecided = false;
+  bool _rowDecided = false;
+  bool _starPicked = false;  // in the store's dialog
   int _upgradesBought = 0;
   double _nextAction = 0;
   double _homeSince = -1;

@@ -21,6 +21,7 @@ struct Options {
   std::optional<int> levelEditor;  // edit level pattern N instead of playing
   std::string ads;                 // simulated rewarded videos: always, never, delay:N, highvalue
   bool offline = false;            // the network reads as not reachable
+  bool noConsentRegion = false;    // the player is outside every data-protection consent region
 };
 
 }  // namespace pitmaw::app

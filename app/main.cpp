@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   cli.add_option("--ads", options.ads,
                  "Simulated rewarded videos: always, never, delay:SECONDS, highvalue (comma-separated)");
   cli.add_flag("--offline", options.offline, "Run as if the device had no internet connection");
+  cli.add_flag("--no-consent-region", options.noConsentRegion,
+               "Run as a player outside any data-protection consent region (no privacy settings button)");
   CLI11_PARSE(cli, argc, argv);
   return pitmaw::app::Run(options);
 }

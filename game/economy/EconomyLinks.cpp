@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/services/Analytics.h"
 #include "game/services/Advert.h"
+#include "game/services/AudioManager.h"
 #include "game/services/RVLoadingOverlay.h"
 #include "game/session/GameManager.h"
 #include "game/ui/ButtonAnimator.h"
@@ -66,7 +67,7 @@ void EconomyLinks::ResetSessionsWithoutUpgrade() {
 // ---- Sound ----------------------------------------------------------------------------------
 
 void EconomyLinks::PlayCoinCue() {
-  // Until the audio manager exists a landing coin plays no cue.
+  if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Coin, -1);
 }
 
 // ---- Widgets --------------------------------------------------------------------------------

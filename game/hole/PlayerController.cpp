@@ -318,7 +318,7 @@ void PlayerController::RefreshScale(bool sizeUpFlag) {
     }
     ++holeLevel;
     AnimateSizeUpText();
-    PlayAudio("SizeUp", 0);
+    PlayAudio("SizeUp", -1);
     OnSizeUp.Invoke(fromTable, holeLevel);
   }
   if (visuals) engine::DOScale(*visuals, scale, 0.1f).SetEase(engine::Ease::Linear);
@@ -357,12 +357,12 @@ void PlayerController::UpgradeScale() {
     speed += kSizeStepSpeed;
     if (cam) cam->ZoomOut(false, true);
   }
-  PlayAudio("Upgrade_Size", 0);
+  PlayAudio("Upgrade_Size", -1);
 }
 
 void PlayerController::PowerUpgrade() {
   ShowCopyOf(powerUpVFX);
-  PlayAudio("Upgrade_Power", 0);
+  PlayAudio("Upgrade_Power", -1);
 }
 
 void PlayerController::ShowCopyOf(engine::GameObject* effect) {

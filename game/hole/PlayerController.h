@@ -48,7 +48,8 @@ struct HoleLinks {
   std::function<void(engine::Vector2)> collectKey;  // key chest: CollectKey(screenPoint)
   std::function<void()> trialSkinCollected;         // trial skin offer, after the hole wears it
   // Sound cue by its AudioType name ("ItemCollect", "BonusItemCollect", "SizeUp",
-  // "Upgrade_Size", "Upgrade_Power") and the weapon index (weapon level - 1, or 0).
+  // "Upgrade_Size", "Upgrade_Power") and the weapon index: the swallowed weapon's level - 1 (its
+  // clip group), or -1 for the cue's own clip.
   std::function<void(std::string_view cue, int weaponIndex)> playAudio;
 };
 

@@ -1,11 +1,8 @@
 #include "game/scene/GameSceneParts.h"
 
-#include <algorithm>
 #include <string>
-#include <unordered_map>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
@@ -14,43 +11,20 @@
 #include "game/hole/Templates.h"
 #include "game/scene/SceneWidgets.h"
 #include "game/services/Advert.h"
+#include "game/services/AudioManager.h"
 #include "game/session/GameManager.h"
 
 namespace pitmaw {
-
-namespace {
-
-// Plays the hole's sound cues ("audio/<cue>") as one-shots on one source of the scene.
-class SoundCues final : public engine::Component {
- public:
-  void Awake() override {
-    _source = &gameObject().AddComponent<engine::AudioSource>();
-    _source->playOnAwake = false;
-  }
-  void Play(std::string_view cue) {
-    auto it = _clips.find(std::string(cue));
-    if (it == _clips.end())
-      it = _clips.emplace(std::string(cue), engine::AudioClip::Load("audio/" + std::string(cue))).first;
-    if (it->second && _source) _source->PlayOneShot(it->second);
-  }
-
- private:
-  engine::AudioSource* _source = nullptr;
-  std::unordered_map<std::string, std::shared_ptr<const engine::AudioClip>> _clips;
-};
-
-}  // namespace
 
 void BuildManagers(GameSceneParts& parts) {
   // The game manager first: everything created after it finds GameManager::gm when it wakes.
   engine::GameObject& managers = engine::CreateGameObject("GameManager");
   parts.gm = &managers.AddComponent<GameManager>();
 
-  // The resident ad facade; from the second attempt on the copy made here removes itself.
+  // The resident ad facade and audio manager; from the second attempt on the copies made here
+  // remove themselves.
   engine::CreateGameObject("advert").AddComponent<advert>();
-
-  engine::GameObject& cues = engine::CreateGameObject("SoundCues");
-  cues.AddComponent<SoundCues>();
+  engine::CreateGameObject("AudioManager").AddComponent<AudioManager>().bankPath = AudioManager::kBankPath;
 }
 
 void BuildGameScene(engine::Scene& scene) {
@@ -74,17 +48,26 @@ void BuildGameScene(engine::Scene& scene) {
   BuildHomeScreen(parts);
   BuildRevivePanel(parts);
   BuildBanners(parts);
+  BuildPowerups(parts);
+  BuildSettings(parts);
+  BuildRatingPrompt(parts);
   BuildShops(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
-  // The hole plays its sound cues through the scene's cue player.
+  // The hole names its cues; the resident audio manager plays them.
   if (parts.pc) {
-    if (engine::GameObject* cues = scene.Find("SoundCues")) {
-      engine::Ref<SoundCues> ref(cues->GetComponent<SoundCues>());
-      parts.pc->links.playAudio = [ref](std::string_view cue, int) {
-        if (SoundCues* player = ref.Get()) player->Play(cue);
-      };
-    }
+    parts.pc->links.playAudio = [](std::string_view cue, int weaponIndex) {
+      AudioManager* audio = AudioManager::instance;
+      if (!audio) return;
+      if (const std::optional<AudioType> type = ParseAudioType(cue)) {
+        audio->PlayAudio(*type, weaponIndex);
+        return;
+      }
+      static bool reported = false;
+      if (!reported)
+        engine::LogWarning("The hole asked for the sound cue '{}', which does not exist; silent", cue);
+      reported = true;
+    };
   }
 }
 

@@ -42,6 +42,7 @@
 #include "game/hole/PlayerController.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
+#include "game/services/RatingManager.h"
 #include "game/session/GameManagerShared.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/UIManager.h"
@@ -295,8 +296,7 @@ engine::Routine GameManager::SceneStart() {
   int sessionNumber = 0;
   CountSessions(sessionNumber);
   SetupHomeScreen(sessionNumber);
-
-  // Until the powerups exist: no combo offer (CheckForPowerupCombo) is made here.
+  CheckForPowerupCombo(sessionNumber);
 
   SetupTimer();
   SetText(_views.hud.timerPowerupText,
@@ -306,8 +306,8 @@ engine::Routine GameManager::SceneStart() {
   // The level's trial pick-up, hidden when the phase ends.
   if (_managers.levelManager)
     _trialPickup = engine::Ref<engine::GameObject>(_managers.levelManager->TrialSkinPickup());
-  // Until the trial skins and the rating prompt exist: SetTrialSkin and CheckForRating are not
-  // called here.
+  // Until the trial skins exist: SetTrialSkin is not called here.
+  if (RatingManager::instance) RatingManager::instance->CheckForRating();
 
   SetActive(_views.hud.timerFillBar, !_tuning.isFuelBased);
   SetActive(_views.hud.fuelFillBar, _tuning.isFuelBased);
@@ -420,9 +420,10 @@ void GameManager::SetupHomeScreen(int session) {
       holeShop = weaponShop = false;
       SaveManager::SaveInt("IsFirstLaunch", 0);
     } else if (session != 2 && onboardingDone) {
-      // Until the daily rewards and the powerups exist: their Init and offer are not set up here.
+      // Until the daily rewards exist: their Init is not called here.
       SetActive(_views.home.fortuneWheelButton, true);
       SetActive(_views.home.upgradePanel, !_state.isBonusLevel);
+      SetupPowerupOffer(session);
       holeShop = SaveManager::LoadInt("UnlockPlays", 0) > 2;
       weaponShop = highestAboveOne;
       SetActive(_views.home._tutorialCanvas, false);
@@ -495,6 +496,7 @@ void GameManager::Play() {
   if (!Values().can_show_powerups) SetActive(_views.home.powerupPanel, false);
   SetActive(_views.home.powerupPopup, false);
   _state._arePowerupsActive = _views.home.powerupPanel && _views.home.powerupPanel->activeSelf();
+  HideHomeScreenModals();
 
   // Until the onboarding exists: IncrementSessionsWithoutUpgrade is called here.
 
@@ -513,7 +515,9 @@ void GameManager::Update() {
   if (Input::GetKey(Key::R)) RestartGame();
 
   if (!_state.started) {
-    if (Input::GetMouseButtonDown(0) && !IsPointerOnUI()) {
+    // A tap on a video playing over the home screen belongs to the video.
+    const bool videoShowing = engine::RewardedVideoService::Instance().isShowing();
+    if (Input::GetMouseButtonDown(0) && !IsPointerOnUI() && !videoShowing) {
       engine::Analytics::ProgressionEvent(engine::ProgressionStatus::Start,
                                           session::ProgressionName(CurrentLevel()));
       _state.started = true;
@@ -580,6 +584,17 @@ void GameManager::HideHomeScreen() {
   SetActive(_views.home.gemPlusButton, false);
   SetActive(_views.home.fortuneWheelButton, false);
   if (!Values().can_show_powerups) SetActive(_views.home.powerupPanel, false);
+}
+
+void GameManager::HideHomeScreenModals() {
+  // Each modal takes every tap over it, so play starts under one only through Play itself (a
+  // button, a script); none may stay up over the hole phase.
+  for (engine::GameObject* modal : _views.home.modals) SetActive(modal, false);
+  SetActive(_views.home.powerupPopup, false);
+  SetActive(_views.home.powerupComboPanel, false);
+  SetActive(_views.banners.bossLevelClaimPanel, false);
+  CancelInvoke("EnablePowerupPopupCloseButton");
+  CancelInvoke("EnablePowerupComboCloseButton");
 }
 
 void GameManager::ShowTimerTexts(float value) {
@@ -827,74 +842,6 @@ void GameManager::FirstTutorialOkayClicked() {
 
 void GameManager::AddTestMoney(int value) {
   if (_managers.coinManager) _managers.coinManager->UpdateCurrency(value, true, false, false);
-}
-
-void GameManager::UpgradePower() {
-  if (_managers.pc && _managers.powerUpgrade)
-    _managers.pc->powerPercentModifier = _managers.powerUpgrade->GetValue();
-}
-
-void GameManager::UpgradeTimer() {
-  if (!_managers.timerUpgrade) return;
-  const float added = _managers.timerUpgrade->GetValue() -
-                      _managers.timerUpgrade->GetLevelValue(_managers.timerUpgrade->GetLevel() - 2);
-  _state.time = _state._tempTime = _state._totalTime = _state._totalTime + added;
-  ShowTimerTexts(_state.time);
-  if (_tuning.isFuelBased && _views.hud.fuelSlider) _views.hud.fuelSlider->SetValue(_state.time);
-  if (_views.hud.timerTransform) {
-    engine::Transform& timer = *_views.hud.timerTransform;
-    engine::Sequence& pulse = engine::Tweens::Sequence();
-    pulse.Append(engine::DOScale(timer, 1.1f, 0.1f).SetEase(engine::Ease::Linear));
-    pulse.Append(engine::DOScale(timer, 1.0f, 0.1f).SetEase(engine::Ease::Linear));
-  }
-  if (_views.hud.timerUpgradeText) {
-    // A copy of the label floats up and fades, so quick purchases each show their own gain.
-    engine::GameObject& copy =
-        engine::CreateUIObject("TimerUpgradeText", _views.hud.timerUpgradeText->transform().parent());
-    auto* rect = copy.rectTransform();
-    const engine::RectTransform& from = _views.hud.timerUpgradeText->rectTransform();
-    rect->SetAnchors(from.anchorMin(), from.anchorMax());
-    rect->SetPivot(from.pivot());
-    rect->SetSizeDelta(from.sizeDelta());
-    rect->SetAnchoredPosition(from.anchoredPosition());
-    auto& text = copy.AddComponent<engine::Text>();
-    text.fontSize = _views.hud.timerUpgradeText->fontSize;
-    text.color = _views.hud.timerUpgradeText->color;
-    text.alignment = _views.hud.timerUpgradeText->alignment;
-    text.outlineWidth = _views.hud.timerUpgradeText->outlineWidth;
-    text.outlineColor = _views.hud.timerUpgradeText->outlineColor;
-    text.raycastTarget = false;
-    text.SetText(fmt::format("+{}{}", static_cast<int>(added), _tuning.isFuelBased ? "" : "s"));
-    engine::DOAnchorPosY(*rect, from.anchoredPosition().y + 90, 0.8f).SetEase(engine::Ease::OutQuad);
-    engine::DOFade(text, 0, 0.8f).SetEase(engine::Ease::InQuad);
-    engine::Destroy(copy, 0.8f);
-  }
-}
-
-void GameManager::UpdateTimerPerk(float perkValue) {
-  if (!_managers.pc) return;
-  // A new skin replaces the old perk instead of stacking on it.
-  if (_managers.pc->timerPerk > 0) _state.time -= _managers.pc->timerPerk;
-  _managers.pc->timerPerk = perkValue;
-  _state.time += perkValue;
-  _state._tempTime = _state._totalTime = _state.time;
-  ShowTimerTexts(_state.time);
-  if (_tuning.isFuelBased) {
-    if (_views.hud.fuelSlider) _views.hud.fuelSlider->SetValue(_state.time);
-    if (_views.hud.fuelFillBar) {
-      engine::Transform& bar = _views.hud.fuelFillBar->transform();
-      engine::Sequence& pulse = engine::Tweens::Sequence();
-      pulse.Append(engine::DOScale(bar, 1.1f, 0.1f).SetEase(engine::Ease::Linear));
-      pulse.Append(engine::DOScale(bar, 1.0f, 0.1f).SetDelay(0.1f).SetEase(engine::Ease::Linear));
-    }
-  }
-}
-
-void GameManager::UpdateSpeedPerk(float perkValue) {
-  if (!_managers.pc) return;
-  if (_managers.pc->speedPerk > 0) _managers.pc->speed -= _managers.pc->speedPerk;
-  _managers.pc->speedPerk = perkValue;
-  _managers.pc->speed += perkValue;
 }
 
 void GameManager::ShowConfetti() {

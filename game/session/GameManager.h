@@ -117,6 +117,7 @@ class GameManager final : public engine::Component {
     bool timerPowerupTaken = false;
     bool speedPowerupTaken = false;
     bool magnetPowerupTaken = false;
+    int combo_minAttemptsRequired = 0;  // failed hole phases in a row that open the combo offer
     // Timer warnings.
     bool isTimerBeeping = false;
     bool hasColorChanged = false;
@@ -253,6 +254,25 @@ class GameManager final : public engine::Component {
   void FirstTutorialOkayClicked();
   void AddTestMoney(int value);
 
+  // ---- Powerups and combos ----------------------------------------------------------------
+  // The three powerups' effects, bound to their buttons' callbacks.
+  void Powerup_Timer();
+  void Powerup_Speed();
+  void Powerup_Magnet();
+  // Popup mode: the popup goes once all three powerups are taken.
+  void CheckPowerupPanel();
+  // The popup's close button, and every applied powerup.
+  void PowerupPopupClosed();
+  void EnablePowerupPopupCloseButton();
+  void EnablePowerupComboCloseButton();
+  // At scene start: the combo offer after the run of failed attempts this level needs.
+  void CheckForPowerupCombo(int currentSession);
+  // The combo's video button and its payout: all three powerups not taken yet.
+  void Powerup_Combo();
+  void PowerupComboSuccess();
+  // The combo's close button.
+  void PowerupComboClosed();
+
   // Permanent boosts of the hole (upgrades and skin perks).
   void UpgradePower();
   // The timer upgrade's callback: the time the purchase added joins the countdown at once.
@@ -308,6 +328,15 @@ class GameManager final : public engine::Component {
 
   void StartStateFromTuning();
   void SetupHomeScreen(int session);
+  // The powerup row or popup of this home screen, by session and remote values.
+  void SetupPowerupOffer(int session);
+  // Every modal of the home screen still open (play has started under it).
+  void HideHomeScreenModals();
+  // The time shown after `added` seconds joined it: texts, the fuel gauge's pulse and, with
+  // `floatingText`, a "+Ns" that floats up from the timer.
+  void ShowTimeGain(float added, bool floatingText);
+  void FloatTimeGainText(float added);
+  void CloseComboPanel();
   void SetupTimer();
   void CountSessions(int& session);
   void DecideBossLevel();

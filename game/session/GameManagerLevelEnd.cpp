@@ -29,6 +29,7 @@
 #include "game/hole/PlayerController.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
+#include "game/services/RatingManager.h"
 #include "game/session/GameManager.h"
 #include "game/session/GameManagerShared.h"
 #include "game/session/SceneLoadingController.h"
@@ -393,7 +394,7 @@ void GameManager::RestartGame() {
   // attempt must not run twice for it.
   if (!SceneLoadingController::IsLoading()) {
     if (_wonThisAttempt) {
-      // Until the rating prompt exists: it counts a won level here (IncrementLevel).
+      if (RatingManager::instance) RatingManager::instance->IncrementLevel();
       SaveManager::SaveInt(KEY_TRIALSKINLEVEL, -1);
     }
     engine::Tweens::KillAll();

@@ -43,20 +43,24 @@ struct HomeScreenView {
   engine::GameObject* _transitionScreen = nullptr;   // covers the level while it is set up
   engine::CanvasGroup* _transitionScreenGroup = nullptr;
   std::vector<engine::GameObject*> objectsToDisable;  // hidden when play starts
-  std::vector<engine::RenderTexture*> renderTexs;     // shop previews, released when play starts
-  std::vector<engine::RawImage*> rawImages;           // their images, emptied when play starts
+  // The home screen's modal panels (popups, offers, prompts, the settings panel): each catches
+  // every tap over it, so none starts play, and play hides every one still open. A builder that
+  // makes a modal of the home screen adds it here.
+  std::vector<engine::GameObject*> modals;
+  std::vector<engine::RenderTexture*> renderTexs;  // shop previews, released when play starts
+  std::vector<engine::RawImage*> rawImages;        // their images, emptied when play starts
   // First-play teaching.
   engine::GameObject* _tutorialCanvas = nullptr;        // "drag to steer"
   engine::CanvasGroup* _firstTutorialCanvas = nullptr;  // the welcome card of level 0
   engine::GameObject* _firstTutorialSetup = nullptr;    // the marker over the hole under the card
-  // Powerups offered before play.
+  // Powerups offered before play: the row (panel), or the popup; the combo offer.
   engine::GameObject* powerupPanel = nullptr;
   engine::GameObject* powerupPopup = nullptr;
   engine::GameObject* powerupPopupCloseButton = nullptr;
   engine::GameObject* powerupComboPanel = nullptr;
   engine::RectTransform* powerupComboPopup = nullptr;
   engine::GameObject* powerupComboCloseButton = nullptr;
-  engine::GameObject* speedPowerupText = nullptr;
+  engine::GameObject* speedPowerupText = nullptr;  // shown while the speed powerup runs
   engine::GameObject* speedPowerupVFX = nullptr;
 };
 

@@ -12,8 +12,10 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/PrivacyService.h"
 #include "engine/services/RemoteValues.h"
 #include "engine/services/RewardedVideoService.h"
+#include "engine/services/StoreReviewService.h"
 #include "engine/storage/Storage.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/Tweens.h"
@@ -29,6 +31,8 @@ struct Engine::Subsystems {
   detail::StorageState storage;
   RemoteValues remote;
   RewardedVideoService videos;
+  PrivacyService privacy;
+  StoreReviewService storeReview;
   RoutineScheduler routines;
   Invoker invoker;
   detail::TweenEngine tweens;
@@ -59,6 +63,8 @@ Engine::Engine() : _own(std::make_unique<Subsystems>()) {
   Installed<detail::StorageState>::Install(own.storage);
   Installed<RemoteValues>::Install(own.remote);
   Installed<RewardedVideoService>::Install(own.videos);
+  Installed<PrivacyService>::Install(own.privacy);
+  Installed<StoreReviewService>::Install(own.storeReview);
   Installed<RoutineScheduler>::Install(own.routines);
   Installed<Invoker>::Install(own.invoker);
   Installed<detail::TweenEngine>::Install(own.tweens);
@@ -89,6 +95,8 @@ Engine::~Engine() {
   Installed<detail::TweenEngine>::Uninstall();
   Installed<Invoker>::Uninstall();
   Installed<RoutineScheduler>::Uninstall();
+  Installed<StoreReviewService>::Uninstall();
+  Installed<PrivacyService>::Uninstall();
   Installed<RewardedVideoService>::Uninstall();
   Installed<RemoteValues>::Uninstall();
   Installed<detail::StorageState>::Uninstall();

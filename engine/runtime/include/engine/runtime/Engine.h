@@ -2,9 +2,10 @@
 // Owns the order of one frame and the engine's state. Everything time-driven in the game
 // (components, physics, routines, delayed calls, tweens, the interface and rendering) is called
 // from Frame(). The engine owns the clock, input, scenes, routines, delayed calls, tweens, the
-// object pool, the save folder, the remote values and the rewarded-video service; their static
-// calls (Time::deltaTime(), SceneManager::Get(), Tweens::To, Storage::Typed() ...) reach the
-// engine that runs, and a new engine starts them all fresh.
+// object pool, the save folder, the remote values and the publisher's services (rewarded videos,
+// privacy, store review); their static calls (Time::deltaTime(), SceneManager::Get(),
+// Tweens::To, Storage::Typed() ...) reach the engine that runs, and a new engine starts them all
+// fresh.
 #include <cstdint>
 #include <memory>
 #include <vector>
