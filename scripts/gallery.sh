@@ -89,8 +89,11 @@ shot 10_revive after-level0 33.5 "the revive offer: a video for more seconds, ge
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
 shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
-shot 13_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
+shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, level menu around the level"
+shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
   --script "$(script skins '1.0 tap 900 1685')"
-shot 14_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, later sets blacked out" \
+shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, later sets blacked out" \
   --script "$(script weapons '1.0 tap 900 1555')"
+shot 16_settings after-level0 2 "the settings panel: sound, music, haptics, privacy" \
+  --script "$(script settings '1.0 tap 975 1235')"
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

@@ -386,7 +386,7 @@ void BuildHud(GameSceneParts& parts) {
   view.restartButton = restart.root;
 
   scene::ButtonParts zoom = scene::MakeButton(
-      canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-30, -400}, {150, 150}}, palette::kPurple, "ZOOM", 42);
+      canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-30, -440}, {150, 150}}, palette::kPurple, "ZOOM", 42);
   CameraController* cam = parts.cam;
   zoom.animator->_onClickEvents.AddListener([cam] {
     if (cam) cam->ZoomOutButton();

@@ -117,7 +117,7 @@ void BuildSettings(GameSceneParts& parts) {
   constexpr float kClosedX = 700;
   constexpr float kOpenX = -30;
   GameObject& panel =
-      scene::Node(holder.transform(), "SettingsPanel", {{1, 1}, {1, 1}, {kClosedX, -400}, {640, 640}});
+      scene::Node(holder.transform(), "SettingsPanel", {{1, 1}, {1, 1}, {kClosedX, -775}, {640, 640}});
   scene::AddImage(panel, "panel", palette::kPanel.WithAlpha(1), /*raycast*/ true);
   scene::Label(panel.transform(), "Title", "SETTINGS", {{0.5f, 1}, {0.5f, 1}, {0, -30}, {600, 100}},
                {.size = 70, .color = palette::kYellow, .outline = 0.3f});
@@ -134,7 +134,7 @@ void BuildSettings(GameSceneParts& parts) {
 
   scene::ButtonParts gear =
       scene::MakeButton(holder.transform(), "SettingsButton",
-                        {{1, 1}, {0.5f, 0.5f}, {-105, -305}, {150, 150}}, palette::kPanel.WithAlpha(1), "");
+                        {{1, 1}, {0.5f, 0.5f}, {-105, -685}, {150, 150}}, palette::kPanel.WithAlpha(1), "");
   GameObject& cog =
       scene::Node(gear.root->transform(), "Gear", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}});
   scene::AddImage(cog, "settings", palette::kWhite);
