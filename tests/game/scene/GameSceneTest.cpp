@@ -29,12 +29,14 @@ bool Shown(const engine::Component* component) {
 }
 
 TEST_F(GameSceneTest, BuildsWiredAndWithoutErrorLines) {
+  const size_t warnings = engine::LoggedCount(engine::LogLevel::Warning);
+  const size_t errors = engine::LoggedCount(engine::LogLevel::Error);
   GameManager& gm = StartAttempt();
   world.Step(0.5);
-  for (const std::string& line : world.log.Lines()) {
-    EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
-    EXPECT_EQ(line.find("[warning]"), std::string::npos) << line;
-  }
+  std::string lines;
+  for (const std::string& line : world.log.Lines()) lines += line + "\n";
+  EXPECT_EQ(engine::LoggedCount(engine::LogLevel::Warning), warnings) << lines;
+  EXPECT_EQ(engine::LoggedCount(engine::LogLevel::Error), errors) << lines;
   EXPECT_EQ(engine::SceneManager::Get().activeScene().buildIndex(), 1);
   EXPECT_EQ(engine::SceneManager::Get().BuildIndexOf("Empty"), 2);
 
