@@ -451,15 +451,7 @@ LevelPattern LoadLevelPattern(int index) {
     empty.name = "Level_" + std::to_string(index);
     return empty;
   }
-  LevelPattern pattern = LoadLevelPatternAt(LevelPatternPath(index));
-  if (index == 0 && pattern.weapons.empty()) {
-    engine::LogError(
-        "{}: field 'weapons' holds no usable weapon, so level 0 could never end; playing the built-in first "
-        "level instead",
-        SourceName(LevelPatternPath(0)));
-    return FallbackLevel0Pattern();
-  }
-  return pattern;
+  return LoadLevelPatternAt(LevelPatternPath(index));
 }
 
 LevelPattern FallbackLevel0Pattern() {

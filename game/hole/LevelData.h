@@ -238,10 +238,10 @@ struct SceneTuning {
 // ---- loading ----------------------------------------------------------------------------------
 
 // "levelPatterns/Level_" + index. A missing or unusable file is logged and yields an empty pattern.
-// Level 0 ends only when its last weapon is swallowed, so a level 0 without a usable weapon is
-// logged and replaced by the built-in first level (FallbackLevel0Pattern), never played empty.
 [[nodiscard]] LevelPattern LoadLevelPattern(int index);
-// Three bullets in front of the hole's start: a first level any new hole can finish.
+// Three bullets in front of the hole's start: a first level any new hole can finish. Level 0 ends
+// only when its last weapon is swallowed (its timer does not run), so the level manager plays
+// this instead of a level 0 pattern that spawns no weapon.
 [[nodiscard]] LevelPattern FallbackLevel0Pattern();
 // "levelPatterns/bonus".
 [[nodiscard]] LevelPattern LoadBonusPattern();

@@ -56,20 +56,29 @@ void CheckPattern(Report& report, const std::string& resourcePath, const std::se
   if (!level0) return;
   // Level 0 ends when its last weapon is swallowed; its timer does not run. Every weapon must fit
   // a new hole, or a new player could never leave it.
-  if (pattern.weapons.empty())
+  const bool anyWeapon = !pattern.weapons.empty() ||
+                         std::any_of(pattern.objects.begin(), pattern.objects.end(), [&](const Placement& p) {
+                           return templates.contains(p.templateName) &&
+                                  LoadTemplate(p.templateName).kind == TemplateKind::Weapon;
+                         });
+  if (!anyWeapon)
     report.problems.push_back(fmt::format("{}: level 0 has no weapon, so it could never end", source));
   const float opening = PlayerController::OpeningDiameter(tuning.gameManager.upgradeScales.front());
-  for (const WeaponPlacement& w : pattern.weapons) {
-    const std::string name(tuning.gameManager.FetchWeaponByType(w.type));
-    if (!templates.contains(name)) continue;
-    const engine::Vector2 half = LoadTemplate(name).FootprintHalfExtents();
+  auto mustFit = [&](const std::string& name, engine::Vector3 at) {
+    if (!templates.contains(name)) return;
+    const ObjectTemplate t = LoadTemplate(name);
+    if (t.kind != TemplateKind::Weapon) return;
+    const engine::Vector2 half = t.FootprintHalfExtents();
     const float size = 2 * std::max(half.x, half.y);
     if (size > opening)
       report.problems.push_back(fmt::format(
           "{}: the {} at ({}, {}) is {} m across, wider than a new hole's {} m opening; level 0 could not be "
           "finished",
-          source, name, w.position.x, w.position.z, size, opening));
-  }
+          source, name, at.x, at.z, size, opening));
+  };
+  for (const WeaponPlacement& w : pattern.weapons)
+    mustFit(std::string(tuning.gameManager.FetchWeaponByType(w.type)), w.position);
+  for (const Placement& p : pattern.objects) mustFit(p.templateName, p.position);
 }
 
 }  // namespace

@@ -112,8 +112,9 @@ double ReadField(const ABTestValues& values, const Variable& v) {
 // A value unlike the default for every key: the other bool, or a distinct number per key.
 json Changed(const Variable& v, size_t index) {
   if (v.key[0] == 'B') return !(v.def != 0);
-  if (v.key[0] == 'I') return static_cast<int>(100 + index);
-  return 0.25 + static_cast<double>(index);  // exact in float, so narrowing keeps it
+  // Inside every value's playable range, and never its default.
+  if (v.key[0] == 'I') return static_cast<int>(10 + index);
+  return 0.25 + static_cast<double>(index % 8);  // exact in float, so narrowing keeps it
 }
 
 TEST_F(RemoteConfig, NothingDeliveredEveryPropertyAndFieldHoldsItsDefault) {
