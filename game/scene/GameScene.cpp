@@ -74,6 +74,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildHomeScreen(parts);
   BuildRevivePanel(parts);
   BuildBanners(parts);
+  BuildStorageBanner(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole plays its sound cues through the scene's cue player.

@@ -55,11 +55,12 @@ struct GameSceneParts {
 };
 
 // The groups, in the order BuildGameScene calls them.
-void BuildManagers(GameSceneParts& parts);     // game manager, advert, connectivity, audio cues
-void BuildLevelWorld(GameSceneParts& parts);   // floors, hole, camera rig, light, fog, level manager
-void BuildHud(GameSceneParts& parts);          // timer, power bar, labels, weapons, joystick, counters
-void BuildHomeScreen(GameSceneParts& parts);   // tap to play, upgrades, level menu button
-void BuildRevivePanel(GameSceneParts& parts);  // the revive offer
-void BuildBanners(GameSceneParts& parts);      // time-up banner, bonus text, tutorial, popups, menu
+void BuildManagers(GameSceneParts& parts);       // game manager, advert, connectivity, audio cues
+void BuildLevelWorld(GameSceneParts& parts);     // floors, hole, camera rig, light, fog, level manager
+void BuildHud(GameSceneParts& parts);            // timer, power bar, labels, weapons, joystick, counters
+void BuildHomeScreen(GameSceneParts& parts);     // tap to play, upgrades, level menu button
+void BuildRevivePanel(GameSceneParts& parts);    // the revive offer
+void BuildBanners(GameSceneParts& parts);        // time-up banner, bonus text, tutorial, popups, menu
+void BuildStorageBanner(GameSceneParts& parts);  // "progress cannot be saved right now"
 
 }  // namespace pitmaw
