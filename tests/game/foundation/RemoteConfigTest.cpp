@@ -157,6 +157,37 @@ TEST_F(RemoteConfig, EveryFieldCopiesItsOwnKey) {
   EXPECT_EQ(values.super_coin_multiplier_frequency, 9);
 }
 
+// A speed or progression of 0 leaves level 0 impossible to finish; 1e308 is no float at all.
+TEST_F(RemoteConfig, TunedValuesOutsideTheirPlayableRangeKeepTheirDefaults) {
+  struct Case {
+    const char* key;
+    double sent;
+    float ABTestValues::*field;
+    float def;
+  };
+  const Case cases[] = {
+      {"F_HOLE_SPEED", 0, &ABTestValues::hole_speed, 1.3f},
+      {"F_HOLE_SPEED", -1, &ABTestValues::hole_speed, 1.3f},
+      {"F_HOLE_SPEED", 1e308, &ABTestValues::hole_speed, 1.3f},
+      {"F_HOLE_PROGRESSION", 0, &ABTestValues::hole_progression, 1.4f},
+      {"F_NO_THANKS_DELAY", 86400, &ABTestValues::no_thanks_delay, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.sent));
+    Deliver(json{{c.key, c.sent}});
+    engine::LogCapture log;
+    ABTestValues values;
+    values.CopyRemoteValues();
+    EXPECT_EQ(values.*c.field, c.def);
+    EXPECT_TRUE(log.Contains(std::string("\"") + c.key + "\" from test.json is"));
+  }
+  Deliver(json{{"I_POWERUPS_AS_POPUP_CHANCE", 101}, {"I_REVIVE_DURATION", 0}});
+  ABTestValues values;
+  values.CopyRemoteValues();
+  EXPECT_EQ(values.powerups_as_popup_chance, 70);
+  EXPECT_EQ(values.revive_duration, 5);
+}
+
 TEST_F(RemoteConfig, DvrReadsTheServiceEveryTime) {
   EXPECT_DOUBLE_EQ(DVR::HOLE_SPEED(), 1.3);
   Deliver({{"F_HOLE_SPEED", 2.0}});
