@@ -132,8 +132,48 @@ TEST(AppRun, BadOptionValuesAndScriptsExitNonZero) {
   EXPECT_EQ(Pitmaw("--headless --frames 5 --script " + bad.string() + saveArg, 60).exitCode, 2);
   EXPECT_EQ(Pitmaw("--headless --frames 5 --ads sometimes" + saveArg, 60).exitCode, 2);
   EXPECT_NE(Pitmaw("--headless --frames 5 --attempts 0" + saveArg, 60).exitCode, 0);
+  // Input files that are not there: a script is bad input; a remote configuration is what an
+  // offline device sees, so the defaults apply and the game runs.
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --script /nonexistent/script.txt" + saveArg, 60).exitCode, 2);
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --remote-config /nonexistent/remote.json" + saveArg, 60).exitCode,
+            0);
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --frames x" + saveArg, 60).exitCode, 2);
   // The bot that runs out of frames before its attempts are played has failed.
   EXPECT_EQ(Pitmaw("--headless --bot --attempts 5 --frames 300" + saveArg, 120).exitCode, 3);
+}
+
+TEST(AppRun, ASecondGameOnTheSameSaveFolderSaysSoAndExits) {
+  TempDir save;
+  const std::string saveArg = " --save-dir " + save.path().string();
+  // The first game: a bot playing long enough for the second to start meanwhile.
+  FILE* first =
+      popen(("timeout 120 " PITMAW_EXE " --headless --bot --attempts 2 --seed 3" + saveArg + " 2>/dev/null")
+                .c_str(),
+            "r");
+  ASSERT_NE(first, nullptr);
+  char line[512];
+  ASSERT_NE(fgets(line, sizeof line, first), nullptr)
+      << "the first game printed nothing";  // its first attempt
+  const std::string command = "timeout 60 " PITMAW_EXE " --headless --frames 5" + saveArg + " 2>&1";
+  FILE* second = popen(command.c_str(), "r");
+  ASSERT_NE(second, nullptr);
+  std::string out;
+  while (fgets(line, sizeof line, second)) out += line;
+  const int status = pclose(second);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4) << out;
+  EXPECT_NE(out.find("another game is running on the save folder"), std::string::npos) << out;
+  while (fgets(line, sizeof line, first)) {
+  }
+  const int firstStatus = pclose(first);
+  EXPECT_EQ(WIFEXITED(firstStatus) ? WEXITSTATUS(firstStatus) : -1, 0) << "the first game is undisturbed";
+}
+
+TEST(AppRun, OfflineTheBotAnswersTheReconnectPopupAndPlays) {
+  TempDir save;
+  const RunResult run =
+      Pitmaw("--headless --bot --attempts 2 --seed 7 --offline --save-dir " + save.path().string(), 120);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(Attempts(run.out).size(), 2u) << run.out;
 }
 
 }  // namespace
