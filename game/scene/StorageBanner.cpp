@@ -38,8 +38,8 @@ class StorageBannerWatch final : public engine::Component {
 }  // namespace
 
 void BuildStorageBanner(GameSceneParts& parts) {
-  engine::GameObject& strip = scene::Node(*parts.popupCanvas, "StorageBanner",
-                                          {{0.5f, 1}, {0.5f, 1}, {0, -226}, {980, 76}});
+  engine::GameObject& strip =
+      scene::Node(*parts.popupCanvas, "StorageBanner", {{0.5f, 1}, {0.5f, 1}, {0, -226}, {980, 76}});
   scene::AddImage(strip, "panel", scene::palette::kPanel, /*raycast*/ false);
   engine::Text& text = scene::Label(strip.transform(), "StorageBannerText", kCannotSaveText,
                                     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {950, 64}},
