@@ -557,8 +557,11 @@ DbPtr OpenForWriting(const fs::path& file, std::string& why) {
       return nullptr;
     }
   }
-  const bool hasBackup = FileExists(TypedStore::BackupPath(file));
-  Attempt attempt = OpenStore(file, !FileExists(file) && !hasBackup);
+  bool anyBackup = false;
+  for (int generation = 0; generation < kBackupGenerations; ++generation)
+    anyBackup |= FileExists(TypedStore::BackupPath(file, generation));
+  // An empty file is a store that never got its first page (a new player on a full disk).
+  Attempt attempt = OpenStore(file, !anyBackup);
   if (!attempt.verdict.healthy()) {
     why = attempt.verdict.why;
     return nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/SaveManager.h"
 #include "tests/engine/storage/SmallFilesystem.h"
@@ -29,7 +30,7 @@ TEST_F(StorageBanner, IsHiddenWhileProgressIsSaved) {
   EXPECT_FALSE(BannerShown());
 }
 
-TEST_F(StorageBanner, ANewerSaveIsNamedAndATapOnTheBannerStillStartsPlay) {
+TEST_F(StorageBanner, ANewerSaveIsNamedAndTheBannerTakesNoTap) {
   StartAttempt();  // writes the save
   engine::Storage::Close();
   sqlite3* db = nullptr;
@@ -39,12 +40,14 @@ TEST_F(StorageBanner, ANewerSaveIsNamedAndATapOnTheBannerStillStartsPlay) {
   engine::Storage::Open(world.saveDir);
 
   engine::SceneManager::Get().LoadScene(std::string(kGameSceneName));
-  GameManager& gm = StartAttempt();
+  StartAttempt();
   world.Frames(2);
   ASSERT_TRUE(BannerShown());
   EXPECT_EQ(BannerText(), "Save from a newer version: progress is not saved");
-  TapObject(Find("StorageBanner"));
-  EXPECT_TRUE(gm.state().started) << "the banner takes no tap";
+  std::vector<engine::Graphic*> graphics;
+  Find("StorageBanner")->GetComponentsInChildren(graphics);
+  ASSERT_FALSE(graphics.empty());
+  for (const engine::Graphic* g : graphics) EXPECT_FALSE(g->raycastTarget) << "the banner takes no tap";
 }
 
 TEST_F(StorageBanner, FullStorageShowsItUntilSpaceReturns) {
