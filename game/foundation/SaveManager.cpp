@@ -32,7 +32,9 @@ void MigrateLegacy(const std::string& key, ReadLegacy&& readLegacy, SaveTyped&& 
   typed.BeginBatch();
   saveTyped(typed, *value);
   typed.SetBool(marker, true);
-  if (typed.EndBatch()) legacy.DeleteKey(key);
+  // Inside a caller's batch nothing is on disk yet: the entry then stays, and once the record of
+  // the move is committed a later read removes it as stale.
+  if (typed.EndBatch() && !typed.HasUnsavedChanges()) legacy.DeleteKey(key);
 }
 
 }  // namespace
