@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -531,10 +532,17 @@ void TakeBackup(sqlite3* db, const fs::path& file) {
   }
   std::error_code ec;
   if (ok) {
-    // Oldest first, so that every step leaves each older copy under one name or the next.
-    for (int generation = kBackupGenerations - 1; generation > 0 && !ec; --generation) {
-      const fs::path from = TypedStore::BackupPath(file, generation - 1);
-      if (FileExists(from)) fs::rename(from, TypedStore::BackupPath(file, generation), ec);
+    // The copies there are (a restore may have left gaps) move one place down, oldest first, so
+    // that every step leaves each copy under one name or the next; the oldest of a full set is
+    // replaced by the one before it.
+    std::vector<fs::path> existing;
+    for (int generation = 0; generation < kBackupGenerations; ++generation)
+      if (FileExists(TypedStore::BackupPath(file, generation)))
+        existing.push_back(TypedStore::BackupPath(file, generation));
+    for (int j = static_cast<int>(existing.size()) - 1; j >= 0 && !ec; --j) {
+      const fs::path target = TypedStore::BackupPath(file, j + 1);
+      if (j + 1 < kBackupGenerations && existing[static_cast<size_t>(j)] != target)
+        fs::rename(existing[static_cast<size_t>(j)], target, ec);
     }
     if (!ec) fs::rename(temp, backup, ec);
   }

@@ -284,6 +284,10 @@ TEST(TypedStoreBackups, ThreeLaunchesKeepThreeCopiesAndAPatchedBalanceRestoresTh
   EXPECT_TRUE(log.Contains("does not match its checksum"));
   EXPECT_EQ(dir.FilesStartingWith("save.db.damaged-").size(), 1u);
   EXPECT_EQ(dir.FilesStartingWith("save.db.bak.damaged-").size(), 1u);
+  store.reset();
+  // The copies left move down past the gap; none of them is lost to the new one.
+  EXPECT_NE(ReadBytes(TypedStore::BackupPath(file, 1)).find("balance=1002"), std::string::npos);
+  EXPECT_NE(ReadBytes(TypedStore::BackupPath(file, 2)).find("balance=1001"), std::string::npos);
 }
 
 // ---- one game per save folder ------------------------------------------------------------------
