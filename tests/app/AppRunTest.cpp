@@ -1,7 +1,9 @@
 // Runs of the built executable: the bot's thirty attempts from a fresh save and a second run
 // that continues them, a script, the level editor, and the option values that are refused.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -144,28 +146,38 @@ TEST(AppRun, BadOptionValuesAndScriptsExitNonZero) {
 
 TEST(AppRun, ASecondGameOnTheSameSaveFolderSaysSoAndExits) {
   TempDir save;
-  const std::string saveArg = " --save-dir " + save.path().string();
-  // The first game: a bot playing long enough for the second to start meanwhile.
-  FILE* first =
-      popen(("timeout 120 " PITMAW_EXE " --headless --bot --attempts 2 --seed 3" + saveArg + " 2>/dev/null")
-                .c_str(),
-            "r");
-  ASSERT_NE(first, nullptr);
+  // The first game: a bot with more attempts than it gets time for, stopped at the end.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t first = fork();
+  if (first == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execl(PITMAW_EXE, PITMAW_EXE, "--headless", "--bot", "--attempts", "1000", "--save-dir",
+          save.path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* firstOut = fdopen(out[0], "r");
   char line[512];
-  ASSERT_NE(fgets(line, sizeof line, first), nullptr)
-      << "the first game printed nothing";  // its first attempt
-  const std::string command = "timeout 60 " PITMAW_EXE " --headless --frames 5" + saveArg + " 2>&1";
+  ASSERT_NE(fgets(line, sizeof line, firstOut), nullptr) << "the first game played no attempt";
+
+  const std::string command =
+      "timeout 60 " PITMAW_EXE " --headless --frames 5 --save-dir " + save.path().string() + " 2>&1";
   FILE* second = popen(command.c_str(), "r");
   ASSERT_NE(second, nullptr);
-  std::string out;
-  while (fgets(line, sizeof line, second)) out += line;
+  std::string text;
+  while (fgets(line, sizeof line, second)) text += line;
   const int status = pclose(second);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4) << out;
-  EXPECT_NE(out.find("another game is running on the save folder"), std::string::npos) << out;
-  while (fgets(line, sizeof line, first)) {
-  }
-  const int firstStatus = pclose(first);
-  EXPECT_EQ(WIFEXITED(firstStatus) ? WEXITSTATUS(firstStatus) : -1, 0) << "the first game is undisturbed";
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4) << text;
+  EXPECT_NE(text.find("another game is running on the save folder"), std::string::npos) << text;
+
+  int firstStatus = 0;
+  EXPECT_EQ(waitpid(first, &firstStatus, WNOHANG), 0) << "the first game plays on, undisturbed";
+  kill(first, SIGKILL);
+  waitpid(first, &firstStatus, 0);
+  fclose(firstOut);
 }
 
 TEST(AppRun, OfflineTheBotAnswersTheReconnectPopupAndPlays) {
