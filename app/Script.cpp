@@ -32,11 +32,11 @@ constexpr double kOneFrame = 1.0 / 30.0;
 
 }  // namespace
 
-std::string Script::Quote(std::string_view line) {
+std::string Script::Quote(std::string_view text, size_t limit) {
   std::string out;
   size_t shown = 0;
-  for (char c : line) {
-    if (shown == kQuotedLength) {
+  for (char c : text) {
+    if (shown == limit) {
       out += "...";
       break;
     }
@@ -169,7 +169,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
       if (next >= words.size()) return fail("expected a key name");
       const std::string_view name = words[next++];
       const auto key = KeyFromName(name);
-      if (!key) return fail(fmt::format("unknown key '{}'", Quote(name)));
+      if (!key) return fail(fmt::format("unknown key '{}'", Quote(name, kQuotedWordLength)));
       double seconds = 0;
       if (next < words.size()) {
         const auto held = num();
@@ -187,9 +187,10 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
       e.kind = Event::Kind::Quit;
       ev.push_back(e);
     } else {
-      return fail(fmt::format("unknown command '{}'", Quote(command)));
+      return fail(fmt::format("unknown command '{}'", Quote(command, kQuotedWordLength)));
     }
-    if (next < words.size()) return fail(fmt::format("unexpected '{}'", Quote(words[next])));
+    if (next < words.size())
+      return fail(fmt::format("unexpected '{}'", Quote(words[next], kQuotedWordLength)));
   }
   std::stable_sort(script._events.begin(), script._events.end(),
                    [](const Event& a, const Event& b) { return a.time < b.time; });

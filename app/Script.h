@@ -46,10 +46,11 @@ class Script final : public engine::FrameSystem {
     engine::Key key = engine::Key::Unknown;
   };
 
-  static constexpr size_t kQuotedLength = 80;
-  // `line` as an error message shows it: at most kQuotedLength characters, then "...";
-  // backslashes, quotes and characters outside printable ASCII escaped.
-  [[nodiscard]] static std::string Quote(std::string_view line);
+  static constexpr size_t kQuotedLength = 80;      // of the bad line
+  static constexpr size_t kQuotedWordLength = 20;  // of the bad word in it
+  // `text` as an error message shows it: at most `limit` characters, then "..."; backslashes,
+  // quotes and characters outside printable ASCII escaped (a byte as \xNN).
+  [[nodiscard]] static std::string Quote(std::string_view text, size_t limit = kQuotedLength);
 
   // Parses the text; on failure `error` names the line and what is wrong.
   [[nodiscard]] static std::optional<Script> Parse(std::string_view text, std::string& error);
