@@ -45,6 +45,7 @@ class StmtScope {
  public:
   explicit StmtScope(sqlite3_stmt* stmt) : _stmt(stmt) {}
   ~StmtScope() {
+    if (_stmt == nullptr) return;  // a connection that could not prepare it
     sqlite3_reset(_stmt);
     sqlite3_clear_bindings(_stmt);
   }
