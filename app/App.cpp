@@ -33,8 +33,6 @@ namespace pitmaw::app {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
-constexpr int kExitBadInput = 2;   // a script, or an option value, that cannot be used
-constexpr int kExitBotFailed = 3;  // the bot could not play its attempts
 
 uint32_t SeedFromClock() {
   return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -81,9 +79,15 @@ int Run(const Options& options) {
   engine::PrivacyService::Instance().Configure({.consentRegion = !options.noConsentRegion});
 
   const auto saveDir = options.saveDir.empty() ? engine::Storage::DefaultSaveDir() : options.saveDir;
-  engine::Storage::Open(saveDir);
+  if (!engine::Storage::TryOpen(saveDir)) {
+    std::fprintf(stderr, "pitmaw: another game is running on the save folder %s; close it first\n",
+                 saveDir.c_str());
+    return kExitSaveInUse;
+  }
   engine::Publisher::Initialize(saveDir);
 
+  // A remote configuration that cannot be read is what a device offline sees: the defaults
+  // apply (LoadFile says so), and the game goes on.
   auto& remote = engine::RemoteValues::Instance();
   if (options.remoteConfig.empty())
     remote.DeliverNothing();
@@ -112,7 +116,7 @@ int Run(const Options& options) {
     engine.AddSystem(videos);
     std::optional<Bot> bot;
     if (options.bot) {
-      bot.emplace(seed, options.attempts);
+      bot.emplace(seed, options.attempts, options.offline);
       engine.AddSystem(*bot);
     }
     if (script) engine.AddSystem(*script);

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/NetworkReachability.h"
 #include "engine/services/RewardedVideoService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -72,7 +73,8 @@ engine::GameObject* Find(std::string_view name) {
 
 }  // namespace
 
-Bot::Bot(uint32_t seed, std::optional<int> attempts) : _rng(seed), _limit(attempts) {}
+Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
+    : _rng(seed), _limit(attempts), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
   return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level,
@@ -103,6 +105,7 @@ void Bot::PollInput() {
     if (_results.empty() && !_open && now > kFirstSceneLimit) Fail("the game scene did not start");
     return;
   }
+  if (AnswerNoInternet(now)) return;
   if (!_open && !SceneLoadingController::IsLoading() && gm->state().canStartGameplay) {
     _open = true;
     _gm = gm;
@@ -164,6 +167,7 @@ void Bot::Finish(GameManager& gm, double now) {
   _results.push_back(_current);
   std::printf("%s\n", Format(_current).c_str());
   std::fflush(stdout);
+  if (_offline) engine::NetworkReachability::Override(engine::Reachability::NotReachable);
   if (_limit && static_cast<int>(_results.size()) >= *_limit) _done = true;
 }
 
@@ -371,6 +375,20 @@ void Bot::Revive(GameManager& gm, double) {
     return;
   }
   TapObject(Find("ReviveNoThanksButton"));
+}
+
+bool Bot::AnswerNoInternet(double now) {
+  if (!Shown(Find("NoInternetPanel"))) {
+    _popupSince = -1;
+    return false;
+  }
+  if (_pressed) Release();
+  if (_popupSince < 0) _popupSince = now;
+  if (now - _popupSince < kHomePause || now < _nextAction) return true;  // reading it
+  _nextAction = now + kActionGap;
+  engine::NetworkReachability::Override(engine::Reachability::ViaLocalAreaNetwork);
+  TapObject(Find("ReconnectButton"));
+  return true;
 }
 
 bool Bot::TapObject(const engine::GameObject* object) {

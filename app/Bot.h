@@ -9,6 +9,10 @@
 // plays. It prints one line per attempt when the attempt's reload begins:
 //   attempt 3: level 2 (boss) power 61.0/60 win, coins +75, 31.2 s
 // An attempt that does not end within kAttemptLimit seconds of game time is an error.
+//
+// Offline (--offline) the no-internet popup covers the game at the start of every attempt: the
+// bot does what a player does, turns the connection back on and taps RECONNECT; it drops the
+// connection again when the attempt ends, so the next one meets the popup too.
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -48,7 +52,7 @@ class Bot final : public engine::FrameSystem {
     double seconds = 0;
   };
 
-  Bot(uint32_t seed, std::optional<int> attempts);
+  Bot(uint32_t seed, std::optional<int> attempts, bool offline = false);
 
   // After the window (which feeds the real pointer) and before the interface reads it.
   [[nodiscard]] int order() const override { return 10; }
@@ -70,6 +74,8 @@ class Bot final : public engine::FrameSystem {
   bool AnswerModals();
   void Steer(GameManager& gm, double now);
   void Revive(GameManager& gm, double now);
+  // True while the no-internet popup is up (and answered): nothing else can be tapped then.
+  bool AnswerNoInternet(double now);
   bool TapObject(const engine::GameObject* object);
   void Tap(engine::Vector2 screen);
   void Release();
@@ -78,6 +84,8 @@ class Bot final : public engine::FrameSystem {
 
   std::mt19937 _rng;
   std::optional<int> _limit;
+  bool _offline = false;
+  double _popupSince = -1;  // when the no-internet popup was first seen, -1 while it is not up
   std::vector<AttemptResult> _results;
   std::string _error;
   bool _done = false;

@@ -1,6 +1,8 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -30,105 +32,165 @@ constexpr double kOneFrame = 1.0 / 30.0;
 
 }  // namespace
 
+std::string Script::Quote(std::string_view text, size_t limit) {
+  std::string out;
+  size_t shown = 0;
+  for (char c : text) {
+    if (shown == limit) {
+      out += "...";
+      break;
+    }
+    ++shown;
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u >= 0x7f) {
+      out += fmt::format("\\x{:02x}", u);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The words of a line, split at spaces and tabs.
+std::vector<std::string_view> Words(std::string_view body) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < body.size()) {
+    while (i < body.size() && (body[i] == ' ' || body[i] == '\t' || body[i] == '\r')) ++i;
+    const size_t start = i;
+    while (i < body.size() && body[i] != ' ' && body[i] != '\t' && body[i] != '\r') ++i;
+    if (i > start) words.push_back(body.substr(start, i - start));
+  }
+  return words;
+}
+
+// The whole word as a finite number; "nan", "inf" and "1x" are not numbers here.
+std::optional<double> Number(std::string_view word) {
+  double value = 0;
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
   Script script;
-  std::istringstream lines{std::string(text)};
-  std::string line;
   int number = 0;
+  std::string_view line;
   auto fail = [&](const std::string& what) {
-    error = fmt::format("script line {}: {} ({})", number, what, line);
+    error = fmt::format("script line {}: {} (\"{}\")", number, what, Quote(line));
     return std::nullopt;
   };
-  while (std::getline(lines, line)) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t newline = text.find('\n', at);
+    line = text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+    at = newline == std::string_view::npos ? text.size() : newline + 1;
     ++number;
-    const std::string body = line.substr(0, line.find('#'));
-    std::istringstream in(body);
-    double t = 0;
-    std::string command;
-    if (!(in >> t)) {
-      std::string rest;
-      if (std::istringstream(body) >> rest) return fail("a line starts with its time in seconds");
-      continue;  // blank or comment
-    }
-    if (t < 0) return fail("the time is negative");
-    if (!(in >> command)) return fail("the command is missing");
+    const std::vector<std::string_view> words = Words(line.substr(0, line.find('#')));
+    if (words.empty()) continue;  // blank or comment
+    size_t next = 0;
+    // The next word as a number, or nullopt when there is none or it is not one.
+    auto num = [&]() -> std::optional<double> {
+      if (next >= words.size()) return std::nullopt;
+      return Number(words[next++]);
+    };
+    const std::optional<double> t = num();
+    if (!t) return fail("a line starts with its time in seconds");
+    if (*t < 0) return fail("the time is negative");
+    if (next >= words.size()) return fail("the command is missing");
+    const std::string_view command = words[next++];
     auto& ev = script._events;
     Event e;
-    e.time = t;
+    e.time = *t;
+    auto point = [&](Vector2& out) {
+      const auto x = num();
+      const auto y = x ? num() : std::nullopt;
+      if (!x || !y) return false;
+      out = {static_cast<float>(*x), static_cast<float>(*y)};
+      return true;
+    };
     if (command == "tap" || command == "down" || command == "move") {
-      float x = 0, y = 0;
-      if (!(in >> x >> y)) return fail("expected X Y");
-      e.to = {x, y};
+      if (!point(e.to)) return fail("expected X Y");
       e.kind = command == "move" ? Event::Kind::Move : Event::Kind::Down;
       ev.push_back(e);
       if (command == "tap") {
         Event up = e;
         up.kind = Event::Kind::Up;
-        up.time = t + kOneFrame;
+        up.time = *t + kOneFrame;
         ev.push_back(up);
       }
     } else if (command == "up") {
-      float x = 0, y = 0;
       e.kind = Event::Kind::Up;
-      if (in >> x) {
-        if (!(in >> y)) return fail("expected X Y or nothing");
-        e.to = {x, y};
+      if (next < words.size()) {
+        if (!point(e.to)) return fail("expected X Y or nothing");
       } else {
         e.hasPosition = false;
       }
       ev.push_back(e);
     } else if (command == "drag" || command == "joystick") {
       Vector2 from, to;
-      double seconds = 0;
+      std::optional<double> seconds;
       if (command == "drag") {
-        if (!(in >> from.x >> from.y >> to.x >> to.y >> seconds)) return fail("expected X1 Y1 X2 Y2 SECONDS");
+        if (!point(from) || !point(to) || !(seconds = num())) return fail("expected X1 Y1 X2 Y2 SECONDS");
       } else {
-        float dx = 0, dy = 0;
-        if (!(in >> dx >> dy >> seconds)) return fail("expected DX DY SECONDS");
-        if (dx < -1 || dx > 1 || dy < -1 || dy > 1) return fail("DX and DY lie in -1 ... 1");
+        Vector2 d;
+        if (!point(d) || !(seconds = num())) return fail("expected DX DY SECONDS");
+        if (d.x < -1 || d.x > 1 || d.y < -1 || d.y > 1) return fail("DX and DY lie in -1 ... 1");
         from = kJoystickPress;
-        to = kJoystickPress + Vector2(dx, dy) * kJoystickReach;
+        to = kJoystickPress + d * kJoystickReach;
       }
-      if (seconds <= 0) return fail("SECONDS must be positive");
+      if (*seconds <= 0) return fail("SECONDS must be positive");
       Event down = e;
       down.kind = Event::Kind::Down;
       down.to = from;
       ev.push_back(down);
       Event glide = e;
       glide.kind = Event::Kind::Glide;
-      glide.time = t + kOneFrame;
+      glide.time = *t + kOneFrame;
       // The joystick takes its deflection at once and holds it; a drag moves evenly.
-      glide.until = command == "drag" ? t + seconds : t + kOneFrame;
+      glide.until = command == "drag" ? *t + *seconds : *t + kOneFrame;
       glide.from = from;
       glide.to = to;
       ev.push_back(glide);
       Event up = e;
       up.kind = Event::Kind::Up;
-      up.time = t + std::max(seconds, 2 * kOneFrame);
+      up.time = *t + std::max(*seconds, 2 * kOneFrame);
       up.to = to;
       ev.push_back(up);
     } else if (command == "key") {
-      std::string name;
-      double seconds = 0;
-      if (!(in >> name)) return fail("expected a key name");
+      if (next >= words.size()) return fail("expected a key name");
+      const std::string_view name = words[next++];
       const auto key = KeyFromName(name);
-      if (!key) return fail("unknown key '" + name + "'");
-      if (!(in >> seconds)) seconds = 0;
+      if (!key) return fail(fmt::format("unknown key '{}'", Quote(name, kQuotedWordLength)));
+      double seconds = 0;
+      if (next < words.size()) {
+        const auto held = num();
+        if (!held || *held < 0) return fail("SECONDS must be a number of seconds, 0 or more");
+        seconds = *held;
+      }
       e.kind = Event::Kind::KeyDown;
       e.key = *key;
       ev.push_back(e);
       Event upKey = e;
       upKey.kind = Event::Kind::KeyUp;
-      upKey.time = t + std::max(seconds, kOneFrame);
+      upKey.time = *t + std::max(seconds, kOneFrame);
       ev.push_back(upKey);
     } else if (command == "quit") {
       e.kind = Event::Kind::Quit;
       ev.push_back(e);
     } else {
-      return fail("unknown command '" + command + "'");
+      return fail(fmt::format("unknown command '{}'", Quote(command, kQuotedWordLength)));
     }
-    std::string extra;
-    if (in >> extra) return fail("unexpected '" + extra + "'");
+    if (next < words.size())
+      return fail(fmt::format("unexpected '{}'", Quote(words[next], kQuotedWordLength)));
   }
   std::stable_sort(script._events.begin(), script._events.end(),
                    [](const Event& a, const Event& b) { return a.time < b.time; });

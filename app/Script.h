@@ -16,7 +16,8 @@
 //                                   Up, Down) for SECONDS (default one frame)
 //   TIME quit                       end the run
 //
-// A malformed line is reported with its number and the script is refused.
+// Numbers are plain decimals ("nan" and "inf" are not numbers). A malformed line is reported with
+// its number and at most kQuotedLength characters of it, escaped, and the script is refused.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,12 @@ class Script final : public engine::FrameSystem {
     bool hasPosition = true;  // Up without a position releases where the pointer is
     engine::Key key = engine::Key::Unknown;
   };
+
+  static constexpr size_t kQuotedLength = 80;      // of the bad line
+  static constexpr size_t kQuotedWordLength = 20;  // of the bad word in it
+  // `text` as an error message shows it: at most `limit` characters, then "..."; backslashes,
+  // quotes and characters outside printable ASCII escaped (a byte as \xNN).
+  [[nodiscard]] static std::string Quote(std::string_view text, size_t limit = kQuotedLength);
 
   // Parses the text; on failure `error` names the line and what is wrong.
   [[nodiscard]] static std::optional<Script> Parse(std::string_view text, std::string& error);

@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--save-dir", options.saveDir, "Folder of the save file (default: the user's data folder)");
   cli.add_option("--remote-config", options.remoteConfig,
-                 "JSON file of remote tuning values (\"KEY\": value)")
-      ->check(CLI::ExistingFile);
+                 "JSON file of remote tuning values (\"KEY\": value)");
   cli.add_option("--seed", options.seed, "Seed of the shared random generator");
   auto* shot =
       cli.add_option("--screenshot", options.screenshot,
@@ -24,8 +23,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--bot", options.bot, "Play by itself: steer to the weapons, take a revive half of the time");
   cli.add_option("--attempts", options.attempts, "Stop after N attempts, one summary line each (with --bot)")
       ->check(CLI::PositiveNumber);
-  cli.add_option("--script", options.script, "Feed timed taps, drags, joystick input and keys from FILE")
-      ->check(CLI::ExistingFile);
+  cli.add_option("--script", options.script, "Feed timed taps, drags, joystick input and keys from FILE");
   cli.add_option("--level-editor", options.levelEditor, "Edit level pattern N instead of playing")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--ads", options.ads,
@@ -33,6 +31,16 @@ int main(int argc, char** argv) {
   cli.add_flag("--offline", options.offline, "Run as if the device had no internet connection");
   cli.add_flag("--no-consent-region", options.noConsentRegion,
                "Run as a player outside any data-protection consent region (no privacy settings button)");
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // An option that cannot be used is bad input, like a missing or malformed file.
+    cli.exit(e);
+    return pitmaw::app::kExitBadInput;
+  }
   return pitmaw::app::Run(options);
 }

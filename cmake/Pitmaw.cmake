@@ -17,6 +17,12 @@ if(PITMAW_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(pitmaw_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(PITMAW_LIBFUZZER)
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  target_compile_options(pitmaw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pitmaw_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_compile_definitions(pitmaw_options INTERFACE PITMAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # pitmaw_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...]): one static library of the engine.

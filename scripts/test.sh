@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test twice: an
 # optimised build and an AddressSanitizer + UndefinedBehaviorSanitizer build, both with warnings
-# as errors.
+# as errors; then checks every data file with tools/checkdata.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -17,3 +17,8 @@ for preset in ci-release ci-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# Every file of data/ through the game's own loaders (the test suite above has also replayed
+# every fuzz target's corpus and crash inputs, under the sanitizers in ci-asan).
+echo "== checkdata"
+build/ci-release/tools/checkdata/checkdata data

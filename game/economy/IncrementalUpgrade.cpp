@@ -201,6 +201,9 @@ void IncrementalUpgrade::UpgradeClicked() {
   engine::Analytics::DesignEvent(
       "Upragde:" + upgradeName + ":" + std::to_string(EconomyLinks::CurrentLevel()), 0);
 
+  // The price and the level bought land in one transaction: a crash or a full disk between the
+  // two saves must neither lose the coins nor hand out the level for free.
+  SaveManager::Batch purchase;
   if (isOnboarding && isFree) {
     EconomyLinks::IncrementOnboarding();
     isOnboarding = false;

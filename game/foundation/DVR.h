@@ -2,6 +2,8 @@
 // The remote-tuned values, one read-only property per remote variable. Every call asks the
 // publisher layer again with the key and the built-in default; nothing is cached, so two reads
 // may differ when new values were delivered in between. Game code reads ABTest::instance instead.
+// A delivered number outside the range the game can be played with (a hole speed of 0, a popup
+// chance of 1000 %) is logged and reads as the default; DVR.cpp holds the ranges.
 #include <cstdint>
 
 namespace pitmaw {

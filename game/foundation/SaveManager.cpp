@@ -12,19 +12,49 @@ namespace {
 
 using engine::Storage;
 
-// Moves a legacy entry into the typed store. The legacy entry is removed only once the typed copy
-// is committed: were it removed first, a crash or a failed write would lose the value for good.
-// (While the typed store lives in memory only, Storage keeps the legacy file untouched too.)
+// Moves a legacy entry into the typed store, with the record that it moved, in one transaction.
+// The legacy entry is removed only once both are committed: were it removed first, a crash or a
+// failed write would lose the value for good. (While the typed store lives in memory only,
+// Storage keeps the legacy file untouched too.)
 template <class T, class ReadLegacy, class SaveTyped>
 void MigrateLegacy(const std::string& key, ReadLegacy&& readLegacy, SaveTyped&& saveTyped) {
   engine::LegacyPreferences& legacy = Storage::Legacy();
   if (!legacy.HasKey(key)) return;
+  engine::TypedStore& typed = Storage::Typed();
+  const std::string marker = SaveManager::LegacyMovedMarker(key);
+  if (typed.Exists(marker)) {
+    // Moved before: what the legacy file still holds is stale and never wins again.
+    legacy.DeleteKey(key);
+    return;
+  }
   std::optional<T> value = readLegacy(legacy);
   if (!value) return;  // held as another type; left in place (the legacy store logged it)
-  if (saveTyped(Storage::Typed(), *value)) legacy.DeleteKey(key);
+  typed.BeginBatch();
+  saveTyped(typed, *value);
+  typed.SetBool(marker, true);
+  // Inside a caller's batch nothing is on disk yet: the entry then stays, and once the record of
+  // the move is committed a later read removes it as stale.
+  if (typed.EndBatch() && !typed.HasUnsavedChanges()) legacy.DeleteKey(key);
 }
 
 }  // namespace
+
+SaveManager::Batch::Batch() : _store(&Storage::Typed()) { _store->BeginBatch(); }
+SaveManager::Batch::~Batch() { _store->EndBatch(); }
+
+SaveManager::SaveStatus SaveManager::Status() {
+  switch (Storage::Typed().saveState()) {
+    case engine::TypedStore::SaveState::Saving:
+      break;
+    case engine::TypedStore::SaveState::Unsaved:
+      return SaveStatus::CannotSaveNow;
+    case engine::TypedStore::SaveState::NewerVersion:
+      return SaveStatus::NewerVersion;
+  }
+  return SaveStatus::Saving;
+}
+
+std::string SaveManager::LegacyMovedMarker(const std::string& key) { return "LegacyMoved:" + key; }
 
 bool SaveManager::KeyExists(const std::string& key) {
   return Storage::Typed().Exists(key) || Storage::Legacy().HasKey(key);

@@ -14,6 +14,7 @@
 namespace pitmaw {
 namespace {
 
+using data_reading::BoundedArray;
 using data_reading::FieldPath;
 using data_reading::OptionalColor;
 using data_reading::ReportSkipped;
@@ -49,7 +50,7 @@ Vector3 OptionalScale(const JsonReader& r, std::string_view key) {
   const JsonDocument& v = (*r.node())[std::string(key)];
   Vector3 scale(1.0f);
   if (v.is_number()) {
-    scale = Vector3(v.get<float>());
+    scale = Vector3(JsonReader::AsFloat(v).value_or(0.0f));  // out of float range: refused below
   } else {
     scale = r.Vec3(key, Vector3(1.0f));
   }
@@ -104,7 +105,7 @@ std::optional<ModelPart> ReadPart(const JsonReader& p) {
 
 std::vector<ModelPart> ReadParts(const JsonReader& r, std::string_view key) {
   std::vector<ModelPart> parts;
-  for (const auto& p : r.Array(key))
+  for (const auto& p : BoundedArray(r, key, kMaxModelParts))
     if (auto part = ReadPart(p)) parts.push_back(*part);
   return parts;
 }
@@ -227,7 +228,7 @@ WeaponValues ReadWeapon(const JsonReader& w, const std::vector<ModelPart>& baseP
   v.battlePosition = OptionalVec3(w, "battlePosition", Vector3(0.0f));
   v.battleRotation = OptionalVec3(w, "battleRotation", Vector3(0.0f));
   if (w.Has("skins")) {
-    for (const auto& s : w.Array("skins")) {
+    for (const auto& s : BoundedArray(w, "skins", kMaxWeaponSkins)) {
       if (!s.IsObject()) {
         ReportSkippedEntry(s, "should be an object with a \"name\"");
         continue;
@@ -426,13 +427,13 @@ LevelPattern LoadLevelPatternAt(std::string_view resourcePath) {
     }
   }
   if (t.Has("weapons"))
-    for (const auto& e : t.Array("weapons"))
+    for (const auto& e : BoundedArray(t, "weapons", kMaxPatternEntries))
       if (auto w = ReadWeaponPlacement(e)) pattern.weapons.push_back(*w);
   if (t.Has("objects"))
-    for (const auto& e : t.Array("objects"))
+    for (const auto& e : BoundedArray(t, "objects", kMaxPatternEntries))
       if (auto p = ReadPlacement(e, "")) pattern.objects.push_back(std::move(*p));
   if (t.Has("keys"))
-    for (const auto& e : t.Array("keys"))
+    for (const auto& e : BoundedArray(t, "keys", kMaxPatternEntries))
       if (auto p = ReadPlacement(e, kKeyTemplate)) pattern.keys.push_back(std::move(*p));
   if (t.Has("trialSkin")) {
     const JsonReader e = t.Object("trialSkin");
@@ -451,6 +452,18 @@ LevelPattern LoadLevelPattern(int index) {
     return empty;
   }
   return LoadLevelPatternAt(LevelPatternPath(index));
+}
+
+LevelPattern FallbackLevel0Pattern() {
+  LevelPattern pattern;
+  pattern.name = "Level_0";
+  pattern.theme = "built-in first level";
+  // In a line ahead of the hole's start, a short steer apart: the player learns to move.
+  for (float x : {-3.0f, 0.0f, 3.0f})
+    pattern.weapons.push_back(
+        {WeaponType::Bullet, Vector3(x, 0.0f, kHoleStartPosition.z + 6.0f), Vector3(0.0f)});
+  pattern.loaded = true;
+  return pattern;
 }
 
 LevelPattern LoadBonusPattern() { return LoadLevelPatternAt(kBonusPatternPath); }
@@ -490,7 +503,7 @@ ObjectTemplate LoadTemplate(std::string_view name) {
     r.ReportField("parts", "holds no usable part, so the object would be invisible");
     t.parts = FallbackTemplate(name).parts;
   }
-  for (const auto& c : r.Array("colliders"))
+  for (const auto& c : BoundedArray(r, "colliders", kMaxColliders))
     if (auto collider = ReadCollider(c)) t.colliders.push_back(*collider);
   if (t.colliders.empty()) {
     r.ReportField("colliders", "holds no usable collider, so the hole could not take the object");

@@ -59,6 +59,14 @@ inline constexpr std::string_view kTagSkinTrial = "SkinTrial";
 inline constexpr std::string_view kTagKey = "Key";
 inline constexpr std::string_view kTagObject = "Object";
 
+// Most entries a list of a data file may hold; the levels use under 100 weapons and 40 objects,
+// and a model under 10 parts. Entries past the bound are left out (logged): a level of 200,000
+// weapons would take minutes to build.
+inline constexpr size_t kMaxPatternEntries = 500;  // weapons, objects or keys of one pattern
+inline constexpr size_t kMaxModelParts = 64;       // parts of one model or skin
+inline constexpr size_t kMaxColliders = 16;        // colliders of one template
+inline constexpr size_t kMaxWeaponSkins = 16;      // skins of one weapon
+
 inline constexpr std::string_view kKeyTemplate = "ChestKey";
 inline constexpr std::string_view kTrialSkinTemplate = "TrialSkin";
 
@@ -231,6 +239,10 @@ struct SceneTuning {
 
 // "levelPatterns/Level_" + index. A missing or unusable file is logged and yields an empty pattern.
 [[nodiscard]] LevelPattern LoadLevelPattern(int index);
+// Three bullets in front of the hole's start: a first level any new hole can finish. Level 0 ends
+// only when its last weapon is swallowed (its timer does not run), so the level manager plays
+// this instead of a level 0 pattern that spawns no weapon.
+[[nodiscard]] LevelPattern FallbackLevel0Pattern();
 // "levelPatterns/bonus".
 [[nodiscard]] LevelPattern LoadBonusPattern();
 // Any pattern by resource path (tests, tools).

@@ -3,6 +3,7 @@
 // (SceneTuning.cpp). Internal to game/hole: nothing outside these two files includes it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -27,6 +28,19 @@ inline void ReportSkipped(const engine::JsonReader& r, std::string_view key, std
 }
 inline void ReportSkippedEntry(const engine::JsonReader& entry, std::string_view problem) {
   engine::LogWarning("{}: '{}' {}; the entry is skipped", entry.source(), entry.where(), problem);
+}
+
+// The elements of array field `key`, at most `limit` of them; the rest are left out and logged.
+inline std::vector<engine::JsonReader> BoundedArray(const engine::JsonReader& r, std::string_view key,
+                                                    size_t limit) {
+  std::vector<engine::JsonReader> elements = r.Array(key);
+  if (elements.size() > limit) {
+    engine::LogWarning(
+        "{}: field '{}' holds {} entries, more than the {} a level can use; the rest are left out",
+        r.source(), FieldPath(r, key), elements.size(), limit);
+    elements.resize(limit, engine::JsonReader(nullptr, r.source()));
+  }
+  return elements;
 }
 
 inline engine::Color OptionalColor(const engine::JsonReader& r, std::string_view key, engine::Color def) {

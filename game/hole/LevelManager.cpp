@@ -9,6 +9,7 @@
 #include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -207,9 +208,22 @@ void LevelManager::SpawnPattern() {
     const std::string* name = gm->FetchWeaponByType(type);
     return name ? *name : std::string();
   };
-  Level& spawned = Level::Spawn(pattern, &transform(), lookup);
-  spawnedLevelPattern = &spawned.transform();
-  spawnedLevel = &spawned;
+  Level* spawned = &Level::Spawn(pattern, &transform(), lookup);
+  if (isLevel0 && !isBonusLevel) {
+    std::vector<Weapon*> found;
+    spawned->gameObject().GetComponentsInChildren(found);
+    if (found.empty()) {
+      // Level 0 ends only when its last weapon is swallowed: without one a new player could never leave it.
+      engine::LogError(
+          "data/{}.json: level 0 spawns no weapon, so it could never end; playing the built-in "
+          "first level instead",
+          LevelPatternPath(0));
+      engine::Destroy(spawned->gameObject());
+      spawned = &Level::Spawn(FallbackLevel0Pattern(), &transform(), lookup);
+    }
+  }
+  spawnedLevelPattern = &spawned->transform();
+  spawnedLevel = spawned;
 }
 
 void LevelManager::ApplyGroundMaterial() {

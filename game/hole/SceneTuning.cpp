@@ -17,6 +17,7 @@
 namespace pitmaw {
 namespace {
 
+using data_reading::BoundedArray;
 using data_reading::OptionalColor;
 using data_reading::ReportSkipped;
 using data_reading::ReportSkippedEntry;
@@ -49,7 +50,7 @@ std::vector<T> NumberList(const JsonReader& r, std::string_view key, const std::
   }
   const JsonDocument& v = (*r.node())[std::string(key)];
   if (!v.is_array()) {
-    r.ReportField(key, fmt::format("should be an array of numbers but is {}", v.dump()));
+    r.ReportField(key, fmt::format("should be an array of numbers but is {}", JsonReader::Excerpt(v)));
     return def;
   }
   std::vector<T> out;
@@ -64,13 +65,14 @@ std::vector<T> NumberList(const JsonReader& r, std::string_view key, const std::
         ok = d == std::floor(d) && d >= static_cast<double>(min) && d <= static_cast<double>(max);
         value = static_cast<T>(d);
       } else {
-        value = e.get<T>();
-        ok = std::isfinite(value) && value >= min && value <= max;
+        const std::optional<float> f = JsonReader::AsFloat(e);
+        value = f.value_or(T{});
+        ok = f.has_value() && value >= min && value <= max;
       }
     }
     if (!ok) {
       r.ReportField(fmt::format("{}[{}]", key, i),
-                    fmt::format("is {}, not {} in [{}, {}]", e.dump(),
+                    fmt::format("is {}, not {} in [{}, {}]", JsonReader::Excerpt(e),
                                 std::is_integral_v<T> ? "a whole number" : "a number", min, max));
       return def;
     }
@@ -142,7 +144,7 @@ void LoadGameManager(GameManagerTuning& g, size_t levelCount, bool& loaded) {
   PadTable(g.powerRequiredList, levelCount, 60, source, "powerRequiredList");
 
   g.weaponData.clear();
-  for (const auto& e : r.Array("weaponData")) {
+  for (const auto& e : BoundedArray(r, "weaponData", kMaxPatternEntries)) {
     if (!e.IsObject()) {
       ReportSkippedEntry(e, "should be an object with a \"type\" and a \"weaponPrefab\"");
       continue;
@@ -181,7 +183,7 @@ void LoadLevelManager(LevelManagerTuning& l, bool& loaded) {
   l.eolSectionData = NumberList<int>(r, "eolSectionData", {}, 1, 100);
   PadTable(l.eolSectionData, static_cast<size_t>(l.maxLevel), 3, source, "eolSectionData");
   l.groundMaterials.clear();
-  for (const auto& m : r.Array("groundMaterials")) {
+  for (const auto& m : BoundedArray(r, "groundMaterials", kMaxPatternEntries)) {
     if (!m.IsObject()) {
       ReportSkippedEntry(m, "should be an object with a \"color\"");
       continue;
@@ -215,7 +217,7 @@ void LoadPlayerController(PlayerControllerTuning& p, bool& loaded) {
     }
   }
   p.skins.clear();
-  for (const auto& s : r.Array("skins")) {
+  for (const auto& s : BoundedArray(r, "skins", kMaxPatternEntries)) {
     if (!s.IsObject()) {
       ReportSkippedEntry(s, "should be an object with a \"name\"");
       continue;

@@ -52,6 +52,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildSettings(parts);
   BuildRatingPrompt(parts);
   BuildShops(parts);
+  BuildStorageBanner(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole names its cues; the resident audio manager plays them.

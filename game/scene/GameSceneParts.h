@@ -55,15 +55,16 @@ struct GameSceneParts {
 };
 
 // The groups, in the order BuildGameScene calls them.
-void BuildManagers(GameSceneParts& parts);      // game manager, advert, audio manager
-void BuildLevelWorld(GameSceneParts& parts);    // floors, hole, camera rig, light, fog, level manager
-void BuildHud(GameSceneParts& parts);           // timer, power bar, labels, weapons, joystick, counters
-void BuildHomeScreen(GameSceneParts& parts);    // tap to play, upgrades, level menu button
-void BuildRevivePanel(GameSceneParts& parts);   // the revive offer
-void BuildBanners(GameSceneParts& parts);       // time-up banner, bonus text, tutorial, popups, menu
-void BuildPowerups(GameSceneParts& parts);      // powerup row and popup, combo offer, speed signs
-void BuildSettings(GameSceneParts& parts);      // gear, settings panel, privacy settings screen
-void BuildRatingPrompt(GameSceneParts& parts);  // rating manager, its prompt, the store's dialog
-void BuildShops(GameSceneParts& parts);         // the hole skin and weapon skin shops and their entries
+void BuildManagers(GameSceneParts& parts);       // game manager, advert, audio manager
+void BuildLevelWorld(GameSceneParts& parts);     // floors, hole, camera rig, light, fog, level manager
+void BuildHud(GameSceneParts& parts);            // timer, power bar, labels, weapons, joystick, counters
+void BuildHomeScreen(GameSceneParts& parts);     // tap to play, upgrades, level menu button
+void BuildRevivePanel(GameSceneParts& parts);    // the revive offer
+void BuildBanners(GameSceneParts& parts);        // time-up banner, bonus text, tutorial, popups, menu
+void BuildPowerups(GameSceneParts& parts);       // powerup row and popup, combo offer, speed signs
+void BuildSettings(GameSceneParts& parts);       // gear, settings panel, privacy settings screen
+void BuildRatingPrompt(GameSceneParts& parts);   // rating manager, its prompt, the store's dialog
+void BuildShops(GameSceneParts& parts);          // the hole skin and weapon skin shops and their entries
+void BuildStorageBanner(GameSceneParts& parts);  // "progress cannot be saved right now"
 
 }  // namespace pitmaw

@@ -1,7 +1,9 @@
 // Runs of the built executable: the bot's thirty attempts from a fresh save and a second run
 // that continues them, a script, the level editor, and the option values that are refused.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -156,8 +158,58 @@ TEST(AppRun, BadOptionValuesAndScriptsExitNonZero) {
   EXPECT_EQ(Pitmaw("--headless --frames 5 --script " + bad.string() + saveArg, 60).exitCode, 2);
   EXPECT_EQ(Pitmaw("--headless --frames 5 --ads sometimes" + saveArg, 60).exitCode, 2);
   EXPECT_NE(Pitmaw("--headless --frames 5 --attempts 0" + saveArg, 60).exitCode, 0);
+  // Input files that are not there: a script is bad input; a remote configuration is what an
+  // offline device sees, so the defaults apply and the game runs.
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --script /nonexistent/script.txt" + saveArg, 60).exitCode, 2);
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --remote-config /nonexistent/remote.json" + saveArg, 60).exitCode,
+            0);
+  EXPECT_EQ(Pitmaw("--headless --frames 5 --frames x" + saveArg, 60).exitCode, 2);
   // The bot that runs out of frames before its attempts are played has failed.
   EXPECT_EQ(Pitmaw("--headless --bot --attempts 5 --frames 300" + saveArg, 120).exitCode, 3);
+}
+
+TEST(AppRun, ASecondGameOnTheSameSaveFolderSaysSoAndExits) {
+  TempDir save;
+  // The first game: a bot with more attempts than it gets time for, stopped at the end.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t first = fork();
+  if (first == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execl(PITMAW_EXE, PITMAW_EXE, "--headless", "--bot", "--attempts", "1000", "--save-dir",
+          save.path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* firstOut = fdopen(out[0], "r");
+  char line[512];
+  ASSERT_NE(fgets(line, sizeof line, firstOut), nullptr) << "the first game played no attempt";
+
+  const std::string command =
+      "timeout 60 " PITMAW_EXE " --headless --frames 5 --save-dir " + save.path().string() + " 2>&1";
+  FILE* second = popen(command.c_str(), "r");
+  ASSERT_NE(second, nullptr);
+  std::string text;
+  while (fgets(line, sizeof line, second)) text += line;
+  const int status = pclose(second);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4) << text;
+  EXPECT_NE(text.find("another game is running on the save folder"), std::string::npos) << text;
+
+  int firstStatus = 0;
+  EXPECT_EQ(waitpid(first, &firstStatus, WNOHANG), 0) << "the first game plays on, undisturbed";
+  kill(first, SIGKILL);
+  waitpid(first, &firstStatus, 0);
+  fclose(firstOut);
+}
+
+TEST(AppRun, OfflineTheBotAnswersTheReconnectPopupAndPlays) {
+  TempDir save;
+  const RunResult run =
+      Pitmaw("--headless --bot --attempts 2 --seed 7 --offline --save-dir " + save.path().string(), 120);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(Attempts(run.out).size(), 2u) << run.out;
 }
 
 }  // namespace

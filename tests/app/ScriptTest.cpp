@@ -55,12 +55,30 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
       {"1 key Q", "unknown key 'Q'"},
       {"-1 quit", "negative"},
       {"1 quit now", "unexpected 'now'"},
+      {"1 key R nan", "SECONDS must be a number"},
+      {"1 key R inf", "SECONDS must be a number"},
+      {"nan tap 1 2", "starts with its time"},
+      {"1 tap 1e999 2", "expected X Y"},
+      {"1 drag 0 0 10 10 nan", "expected X1 Y1 X2 Y2 SECONDS"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(Script::Parse(c.text, error)) << c.text;
     EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << " -> " << error;
   }
+}
+
+// A bad line is quoted short and escaped: a 10 MB line must not put 20 MB on the console, nor a
+// control character reach the terminal.
+TEST(Script, ErrorsQuoteAtMostEightyEscapedCharacters) {
+  std::string error;
+  EXPECT_FALSE(Script::Parse("1 tap x" + std::string(10'000'000, 'y'), error));
+  EXPECT_LT(error.size(), 200u);
+  EXPECT_NE(error.find("\"1 tap x" + std::string(Script::kQuotedLength - 7, 'y') + "...\""),
+            std::string::npos)
+      << error;
+  EXPECT_FALSE(Script::Parse("1 tap \x1b[2J\"\\", error));
+  EXPECT_NE(error.find("\\x1b[2J\\\"\\\\"), std::string::npos) << error;
 }
 
 TEST(Script, CanvasPointsMapToTheLetterboxedWindow) {

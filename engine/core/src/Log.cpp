@@ -10,6 +10,8 @@
 #include <array>
 #include <iterator>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -64,6 +66,34 @@ LogState& State() {
   return state;
 }
 
+// A line that repeats word for word (a broken asset reported every frame) is written the first
+// kRepeatsShown times, then only at its 10th, 100th, 1000th ... repeat, with the count.
+class RepeatFilter {
+ public:
+  static constexpr uint64_t kRepeatsShown = 5;
+  static constexpr size_t kLinesRemembered = 4096;  // then the count starts over
+
+  // 0: write the line as it is; 1: drop it; otherwise write it with this count.
+  uint64_t Check(std::string_view line) {
+    std::lock_guard lock(_mutex);
+    if (_seen.size() >= kLinesRemembered) _seen.clear();
+    const uint64_t count = ++_seen[std::string(line)];
+    if (count <= kRepeatsShown) return 0;
+    uint64_t power = 10;
+    while (power < count) power *= 10;
+    return power == count ? count : 1;
+  }
+
+ private:
+  std::mutex _mutex;
+  std::unordered_map<std::string, uint64_t> _seen;
+};
+
+RepeatFilter& Repeats() {
+  static RepeatFilter filter;
+  return filter;
+}
+
 }  // namespace
 
 struct LogCapture::Sink final : spdlog::sinks::base_sink<std::mutex> {
@@ -89,6 +119,9 @@ void LogV(LogLevel level, fmt::string_view format, fmt::format_args args) {
     line.clear();
     fmt::format_to(std::back_inserter(line), "{} [log line not formatted: {}]", format, e.what());
   }
+  const uint64_t repeat = Repeats().Check(std::string_view(line.data(), line.size()));
+  if (repeat == 1) return;
+  if (repeat > 1) fmt::format_to(std::back_inserter(line), " (repeated {} times)", repeat);
   State().logger->log(ToSpdlog(level), spdlog::string_view_t(line.data(), line.size()));
 }
 

@@ -51,6 +51,20 @@ int HexDigit(char c) {
 
 }  // namespace
 
+std::string JsonReader::Excerpt(const JsonDocument& value) {
+  std::string text = value.dump(-1, ' ', false, JsonDocument::error_handler_t::replace);
+  if (text.size() > kExcerptLength) text = text.substr(0, kExcerptLength) + "...";
+  return text;
+}
+
+std::optional<float> JsonReader::AsFloat(const JsonDocument& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double d = value.get<double>();
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (!std::isfinite(d) || d < -kMax || d > kMax) return std::nullopt;
+  return static_cast<float>(d);
+}
+
 JsonReader::JsonReader(const JsonDocument* node, std::string source, std::string where)
     : _node(node), _source(std::move(source)), _where(std::move(where)) {}
 
@@ -67,7 +81,7 @@ void JsonReader::ReportField(std::string_view key, std::string_view problem) con
 void JsonReader::ReportWrongType(std::string_view key, std::string_view expected,
                                  const JsonDocument& got) const {
   LogWarning("{}: field '{}' should be {} but is {} ({}); using the default", _source, FieldPath(key),
-             expected, TypeName(got), got.dump());
+             expected, TypeName(got), Excerpt(got));
 }
 
 bool JsonReader::IsObject() const { return _node && _node->is_object(); }
@@ -167,8 +181,9 @@ bool ReadComponents(const JsonDocument& v, size_t n, float* out) {
     } else {
       return false;
     }
-    if (!c->is_number()) return false;
-    out[i] = c->get<float>();
+    const std::optional<float> f = JsonReader::AsFloat(*c);
+    if (!f) return false;
+    out[i] = *f;
   }
   return true;
 }
@@ -216,7 +231,7 @@ engine::Color JsonReader::Color(std::string_view key, engine::Color def) const {
     bool ok = true;
     for (size_t i = 0; i < v->size() && ok; ++i) {
       ok = (*v)[i].is_number() && (*v)[i].get<double>() >= 0 && (*v)[i].get<double>() <= 1;
-      if (ok) c[i] = (*v)[i].get<float>();
+      if (ok) c[i] = static_cast<float>((*v)[i].get<double>());
     }
     if (ok) return {c[0], c[1], c[2], c[3]};
   }

@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -49,7 +50,45 @@ bool IsSafeResourcePath(std::string_view path) {
   return true;
 }
 
+// The deepest nesting of brackets in `text`, outside strings and comments; stops counting once
+// past `limit`.
+int NestingDepth(std::string_view text, bool comments, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
+
+bool Resources::ParseJson(std::string_view text, JsonDocument& out, std::string& error, bool allowComments) {
+  if (NestingDepth(text, allowComments, kMaxJsonDepth) > kMaxJsonDepth) {
+    error = fmt::format("nests arrays and objects deeper than {} levels", kMaxJsonDepth);
+    return false;
+  }
+  try {
+    out = JsonDocument::parse(text, nullptr, /*allow_exceptions=*/true, allowComments);
+  } catch (const JsonDocument::exception& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
 
 const fs::path& Resources::DataRoot() {
   auto& state = State();
@@ -94,10 +133,9 @@ std::shared_ptr<const JsonDocument> Resources::LoadJson(std::string_view resourc
   }
   // Comments are allowed so designers can annotate tuning tables.
   JsonDocument doc;
-  try {
-    doc = JsonDocument::parse(text.str(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const JsonDocument::parse_error& e) {
-    LogError("Resource \"{}\": {} is not valid JSON ({})", resourcePath, file->string(), e.what());
+  std::string error;
+  if (!ParseJson(text.str(), doc, error, /*allowComments=*/true)) {
+    LogError("Resource \"{}\": {} is not valid JSON ({})", resourcePath, file->string(), error);
     return nullptr;
   }
   auto shared = std::make_shared<const JsonDocument>(std::move(doc));

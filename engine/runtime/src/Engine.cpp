@@ -134,6 +134,7 @@ void Engine::Frame(double realDelta) {
   // 2. Input, a due delivery of remote values, and the interface's pointer events.
   Input::BeginFrame();
   _own->remote.Update(Time::unscaledDeltaTime());
+  Storage::Update(Time::unscaledDeltaTime());
   for (FrameSystem* s : _systems) s->PollInput();
 
   // 3. Fixed steps: FixedUpdate, the physics step, then the events it buffered.

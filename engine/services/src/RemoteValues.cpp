@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/resources/JsonReader.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -73,12 +75,7 @@ bool Matches(Kind kind, const nlohmann::json& v) {
   return false;
 }
 
-std::string Shown(const nlohmann::json& v) {
-  std::string text = v.dump();
-  constexpr size_t kMaxShown = 60;
-  if (text.size() > kMaxShown) text = text.substr(0, kMaxShown) + "...";
-  return text;
-}
+std::string Shown(const nlohmann::json& v) { return JsonReader::Excerpt(v); }
 
 }  // namespace
 
@@ -101,6 +98,28 @@ void RemoteValues::ReportWrongType(std::string_view key, std::string_view expect
   _reported.emplace(key);
   LogWarning("Remote value \"{}\" from {} should be {} but is {}; it keeps its built-in default", key,
              _source, expected, Shown(got));
+}
+
+void RemoteValues::ReportOutOfRange(std::string_view key, const std::string& value, const std::string& range,
+                                    const std::string& def) const {
+  if (_reported.contains(key)) return;
+  _reported.emplace(key);
+  LogWarning("Remote value \"{}\" from {} is {}, outside {}; it keeps its built-in default {}", key, _source,
+             value, range, def);
+}
+
+int32_t RemoteValues::GetInt(std::string_view key, int32_t def, int32_t min, int32_t max) const {
+  const int32_t v = GetInt(key, def);
+  if (v >= min && v <= max) return v;
+  ReportOutOfRange(key, std::to_string(v), fmt::format("[{}, {}]", min, max), std::to_string(def));
+  return def;
+}
+
+double RemoteValues::GetDouble(std::string_view key, double def, double min, double max) const {
+  const double v = GetDouble(key, def);
+  if (v >= min && v <= max) return v;
+  ReportOutOfRange(key, fmt::format("{}", v), fmt::format("[{}, {}]", min, max), fmt::format("{}", def));
+  return def;
 }
 
 const nlohmann::json* RemoteValues::Find(std::string_view key) const {
@@ -151,12 +170,11 @@ void RemoteValues::LoadFile(const std::filesystem::path& path) {
   } else {
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-      values = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    std::string error;
+    if (!Resources::ParseJson(text.str(), values, error, /*allowComments=*/false)) {
       LogError(
           "Remote configuration {} is not valid JSON ({}); every remote value keeps its built-in default",
-          source, e.what());
+          source, error);
       values = nlohmann::json::object();
     }
   }

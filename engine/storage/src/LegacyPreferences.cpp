@@ -157,8 +157,10 @@ bool LegacyPreferences::Write() const {
     text += '\n';
   }
 
+  // Unique per process and write, so two writers never share a half-written file.
+  static uint64_t writes = 0;
   fs::path temp = _file;
-  temp += ".tmp";
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
   auto fail = [&](std::string_view step) {
     LogError("Legacy preferences '{}': cannot {} ({}); the change holds until the game closes",
              _file.string(), step, std::strerror(errno));

@@ -1,6 +1,12 @@
 #include "engine/storage/Storage.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -20,16 +26,71 @@ void EnsureStores() {
   state.legacy = std::make_unique<LegacyPreferences>();
 }
 
+enum class Lock { Taken, Busy, Unavailable };
+
+// Takes the folder's lock. An advisory lock on an open file: the system drops it when the
+// process ends, so a crash never leaves the folder locked.
+Lock TakeLock(const std::filesystem::path& saveDir, int& fd) {
+  std::error_code ec;
+  std::filesystem::create_directories(saveDir, ec);
+  const std::filesystem::path file = saveDir / Storage::kLockFileName;
+  fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // A folder that cannot even hold the lock cannot hold a save either; the store reports that.
+    LogWarning("Save folder '{}': cannot take its lock '{}' ({})", saveDir.string(), file.string(),
+               std::strerror(errno));
+    return Lock::Unavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
+  const int error = errno;
+  ::close(fd);
+  fd = -1;
+  if (error == EWOULDBLOCK) return Lock::Busy;
+  LogWarning("Save folder '{}': cannot take its lock '{}' ({})", saveDir.string(), file.string(),
+             std::strerror(error));
+  return Lock::Unavailable;
+}
+
 }  // namespace
 
-void Storage::Open(const std::filesystem::path& saveDir) {
+detail::StorageState::~StorageState() {
+  typed.reset();
+  legacy.reset();
+  if (lockFd >= 0) ::close(lockFd);
+}
+
+bool Storage::TryOpen(const std::filesystem::path& saveDir) {
   Close();
   State& state = Get();
+  if (TakeLock(saveDir, state.lockFd) == Lock::Busy) return false;
   state.saveDir = saveDir;
   state.typed = TypedStore::Open(saveDir / kTypedFileName);
   state.legacy = std::make_unique<LegacyPreferences>(saveDir / kLegacyFileName);
   if (!state.typed->IsPersistent()) state.legacy->DetachFromFile();
   state.open = true;
+  state.sinceRetry = 0;
+  return true;
+}
+
+void Storage::Open(const std::filesystem::path& saveDir) {
+  if (TryOpen(saveDir)) return;
+  LogError("Save folder '{}' is in use by another running game; this one keeps its progress in memory only",
+           saveDir.string());
+  State& state = Get();
+  state.saveDir = saveDir;
+  state.typed = TypedStore::OpenInMemory();
+  state.legacy = std::make_unique<LegacyPreferences>();
+  state.open = true;
+}
+
+void Storage::Update(float unscaledDeltaTime) {
+  State& state = Get();
+  if (!state.typed || state.typed->saveState() != TypedStore::SaveState::Unsaved) return;
+  state.sinceRetry += unscaledDeltaTime;
+  if (state.sinceRetry < kRetrySeconds) return;
+  state.sinceRetry = 0;
+  state.typed->RetryUnsaved();
 }
 
 void Storage::Close() {
@@ -38,6 +99,10 @@ void Storage::Close() {
   state.legacy.reset();
   state.saveDir.clear();
   state.open = false;
+  if (state.lockFd >= 0) {
+    ::close(state.lockFd);  // releases the lock
+    state.lockFd = -1;
+  }
 }
 
 bool Storage::IsOpen() { return Get().open; }

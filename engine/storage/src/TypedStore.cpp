@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <unordered_set>
@@ -23,7 +24,8 @@ using savefile::StmtPtr;
 
 constexpr const char* kGetSql = "SELECT type, value, kind, width, height FROM entry WHERE key = ?1";
 constexpr const char* kPutSql =
-    "INSERT OR REPLACE INTO entry (key, type, value, kind, width, height) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT OR REPLACE INTO entry (key, type, value, kind, width, height, sum) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 constexpr const char* kDeleteSql = "DELETE FROM entry WHERE key = ?1";
 
 // Column indexes of kGetSql and parameter indexes of kPutSql.
@@ -34,7 +36,8 @@ enum Param : int {
   kParamValue = 3,
   kParamKind = 4,
   kParamWidth = 5,
-  kParamHeight = 6
+  kParamHeight = 6,
+  kParamSum = 7
 };
 
 // Leaves a cached statement ready for its next use, whichever way the caller returns.
@@ -42,6 +45,7 @@ class StmtScope {
  public:
   explicit StmtScope(sqlite3_stmt* stmt) : _stmt(stmt) {}
   ~StmtScope() {
+    if (_stmt == nullptr) return;  // a connection that could not prepare it
     sqlite3_reset(_stmt);
     sqlite3_clear_bindings(_stmt);
   }
@@ -78,12 +82,33 @@ struct Row {
   std::optional<int64_t> height;
 };
 
-bool BindRow(sqlite3_stmt* stmt, const Row& row) {
+savefile::Column ColumnOfRow(const Row& row) {
+  savefile::Column c;
+  c.storage = row.storage;
+  c.integer = row.integer;
+  c.bytes = row.bytes;
+  c.size = row.size;
+  return c;
+}
+
+savefile::Column ExtraColumn(const std::optional<int64_t>& v) {
+  savefile::Column c;
+  if (v) {
+    c.storage = SQLITE_INTEGER;
+    c.integer = *v;
+  }
+  return c;
+}
+
+bool BindRow(sqlite3_stmt* stmt, std::string_view key, const Row& row) {
   auto bindExtra = [&](int index, const std::optional<int64_t>& v) {
     return !v || sqlite3_bind_int64(stmt, index, *v) == SQLITE_OK;
   };
   bool value = false;
   switch (row.storage) {
+    case SQLITE_NULL:
+      value = sqlite3_bind_null(stmt, kParamValue) == SQLITE_OK;
+      break;
     case SQLITE_INTEGER:
       value = sqlite3_bind_int64(stmt, kParamValue, row.integer) == SQLITE_OK;
       break;
@@ -96,9 +121,14 @@ bool BindRow(sqlite3_stmt* stmt, const Row& row) {
       value = BindBlob(stmt, kParamValue, row.bytes, row.size);
       break;
   }
+  // An empty blob is stored as a zero-length blob, which is what the sum must see.
+  savefile::Column valueColumn = ColumnOfRow(row);
+  const int64_t sum =
+      savefile::RowChecksum(key, static_cast<int64_t>(row.type), valueColumn, ExtraColumn(row.kind),
+                            ExtraColumn(row.width), ExtraColumn(row.height));
   return value && sqlite3_bind_int(stmt, kParamType, static_cast<int>(row.type)) == SQLITE_OK &&
          bindExtra(kParamKind, row.kind) && bindExtra(kParamWidth, row.width) &&
-         bindExtra(kParamHeight, row.height);
+         bindExtra(kParamHeight, row.height) && sqlite3_bind_int64(stmt, kParamSum, sum) == SQLITE_OK;
 }
 
 // True when the row `stmt` (positioned by kGetSql) stepped onto holds exactly `row`, column by
@@ -138,6 +168,39 @@ Row BytesRow(ValueType type, int storage, const void* bytes, size_t size) {
   return row;
 }
 
+// The prepared statements of one connection to an entry table.
+struct Connection {
+  DbPtr db;
+  StmtPtr get;
+  StmtPtr put;
+  StmtPtr del;
+
+  // A read-only connection may lack `put` and `del` (an older file has no checksum column).
+  bool Prepare(bool forWriting) {
+    auto prepare = [&](const char* sql, StmtPtr& out) {
+      sqlite3_stmt* raw = nullptr;
+      bool ok = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) == SQLITE_OK;
+      out.reset(raw);
+      return ok;
+    };
+    if (!db || !prepare(kGetSql, get)) return false;
+    const bool writes = prepare(kPutSql, put) && prepare(kDeleteSql, del);
+    return writes || !forWriting;
+  }
+
+  // The row of `key`, stepped onto, or null (absent, or no connection).
+  sqlite3_stmt* Find(std::string_view key, int& rc) const {
+    rc = SQLITE_DONE;
+    if (!get) return nullptr;
+    if (!BindKey(get.get(), key)) return nullptr;
+    rc = sqlite3_step(get.get());
+    return rc == SQLITE_ROW ? get.get() : nullptr;
+  }
+};
+
+// A deleted key waiting in memory: a row with this type tag hides the file's row.
+constexpr int kTombstone = 0;
+
 }  // namespace
 
 std::string_view ValueTypeName(ValueType type) {
@@ -163,30 +226,42 @@ std::string_view ValueTypeName(ValueType type) {
 }
 
 struct TypedStore::Impl {
-  DbPtr db;
+  Connection file;     // the save file (or the memory store of OpenInMemory); may be empty
+  Connection overlay;  // writes not yet on the file: held in a batch, or waiting after a failure
+  StmtPtr overlayRows;
   fs::path path;
   OpenResult result = OpenResult::InMemory;
-  StmtPtr get;
-  StmtPtr put;
-  StmtPtr del;
+  SaveState state = SaveState::Saving;
+  std::string problem;    // why the file cannot be written, while state is not Saving
+  bool writable = false;  // `file` takes writes
+  bool staged = false;    // the overlay holds rows
+  int batchDepth = 0;
   mutable std::unordered_set<std::string> warnedKeys;  // keys whose type mismatch was logged
   uint64_t commits = 0;                                // write transactions committed since open
 
-  bool Prepare() {
+  bool PrepareFile() {
+    if (!file.db) return false;
     sqlite3_commit_hook(
-        db.get(),
+        file.db.get(),
         [](void* self) {
           ++static_cast<Impl*>(self)->commits;
           return 0;  // 0 lets the commit go ahead
         },
         this);
-    auto prepare = [&](const char* sql, StmtPtr& out) {
-      sqlite3_stmt* raw = nullptr;
-      bool ok = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) == SQLITE_OK;
-      out.reset(raw);
-      return ok;
-    };
-    return prepare(kGetSql, get) && prepare(kPutSql, put) && prepare(kDeleteSql, del);
+    return file.Prepare(writable);
+  }
+
+  bool PrepareOverlay() {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                    nullptr);
+    overlay.db.reset(raw);
+    if (raw == nullptr || !Exec(raw, savefile::kSchemaSql) || !overlay.Prepare(true)) return false;
+    sqlite3_stmt* rows = nullptr;
+    bool ok = sqlite3_prepare_v3(raw, "SELECT key, type, value, kind, width, height FROM entry", -1,
+                                 SQLITE_PREPARE_PERSISTENT, &rows, nullptr) == SQLITE_OK;
+    overlayRows.reset(rows);
+    return ok;
   }
 
   [[nodiscard]] std::string Where() const { return path.empty() ? std::string("(memory)") : path.string(); }
@@ -195,27 +270,45 @@ struct TypedStore::Impl {
     if (warnedKeys.emplace(key).second) LogWarning("{}", message);
   }
 
+  // The row `key` reads from: the overlay's when it holds one, else the file's. Null when the key
+  // is absent (or deleted in the overlay). `rc` is the last step's result.
+  sqlite3_stmt* Locate(std::string_view key, int& rc) const {
+    if (staged) {
+      if (sqlite3_stmt* row = overlay.Find(key, rc)) {
+        if (sqlite3_column_int(row, kColType) == kTombstone) {
+          rc = SQLITE_DONE;
+          return nullptr;
+        }
+        return row;
+      }
+      sqlite3_reset(overlay.get.get());
+      sqlite3_clear_bindings(overlay.get.get());
+    }
+    return file.Find(key, rc);
+  }
+
   // Finds `key` of type `wanted` and hands its row to `decode`, which returns nullopt for a value
   // it cannot read.
   template <class T, class Decode>
   std::optional<T> Read(std::string_view key, ValueType wanted, Decode&& decode) const {
-    if (!get) return std::nullopt;
-    StmtScope scope(get.get());
-    if (!BindKey(get.get(), key)) return std::nullopt;
-    int rc = sqlite3_step(get.get());
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) {
-      LogError("Save store '{}': cannot read '{}' ({})", Where(), key, ErrorText(db.get()));
+    StmtScope overlayScope(overlay.get.get());
+    std::optional<StmtScope> fileScope;
+    if (file.get) fileScope.emplace(file.get.get());
+    int rc = SQLITE_DONE;
+    sqlite3_stmt* row = Locate(key, rc);
+    if (row == nullptr) {
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        LogError("Save store '{}': cannot read '{}' ({})", Where(), key, ErrorText(file.db.get()));
       return std::nullopt;
     }
-    auto tag = static_cast<ValueType>(sqlite3_column_int(get.get(), kColType));
+    auto tag = static_cast<ValueType>(sqlite3_column_int(row, kColType));
     if (tag != wanted) {
       WarnOnce(key,
                fmt::format("Save store '{}': key '{}' holds a value of type {}, not {}; using the default",
                            Where(), key, ValueTypeName(tag), ValueTypeName(wanted)));
       return std::nullopt;
     }
-    std::optional<T> value = decode(get.get());
+    std::optional<T> value = decode(row);
     if (!value) {
       WarnOnce(key, fmt::format("Save store '{}': the {} value under '{}' is unreadable; using the default",
                                 Where(), ValueTypeName(wanted), key));
@@ -223,36 +316,180 @@ struct TypedStore::Impl {
     return value;
   }
 
-  // True when `key` already holds exactly `row`. A key that is absent, holds another type or a
+  [[nodiscard]] std::optional<ValueType> TypeOf(std::string_view key) const {
+    StmtScope overlayScope(overlay.get.get());
+    std::optional<StmtScope> fileScope;
+    if (file.get) fileScope.emplace(file.get.get());
+    int rc = SQLITE_DONE;
+    sqlite3_stmt* row = Locate(key, rc);
+    if (row == nullptr) return std::nullopt;
+    return static_cast<ValueType>(sqlite3_column_int(row, kColType));
+  }
+
+  // True when `key` already reads as exactly `row`. A key that is absent, holds another type or a
   // value that differs in any column, or cannot be read, is not the same.
   [[nodiscard]] bool Holds(std::string_view key, const Row& row) const {
-    StmtScope scope(get.get());
-    return BindKey(get.get(), key) && sqlite3_step(get.get()) == SQLITE_ROW && RowEquals(get.get(), row);
+    StmtScope overlayScope(overlay.get.get());
+    std::optional<StmtScope> fileScope;
+    if (file.get) fileScope.emplace(file.get.get());
+    int rc = SQLITE_DONE;
+    sqlite3_stmt* found = Locate(key, rc);
+    return found != nullptr && RowEquals(found, row);
+  }
+
+  static bool PutRow(const Connection& c, std::string_view key, const Row& row) {
+    if (!c.put) return false;
+    StmtScope scope(c.put.get());
+    return BindKey(c.put.get(), key) && BindRow(c.put.get(), key, row) &&
+           sqlite3_step(c.put.get()) == SQLITE_DONE;
+  }
+
+  static bool DeleteRow(const Connection& c, std::string_view key) {
+    if (!c.del) return false;
+    StmtScope scope(c.del.get());
+    return BindKey(c.del.get(), key) && sqlite3_step(c.del.get()) == SQLITE_DONE;
+  }
+
+  // Keeps `row` (or a deletion, for nullopt) in memory until it can reach the file.
+  void Stage(std::string_view key, const Row* row) {
+    Row tombstone;
+    tombstone.type = static_cast<ValueType>(kTombstone);
+    tombstone.storage = SQLITE_NULL;
+    if (!PutRow(overlay, key, row != nullptr ? *row : tombstone)) {
+      LogError("Save store '{}': cannot keep '{}' in memory ({})", Where(), key, ErrorText(overlay.db.get()));
+      return;
+    }
+    staged = true;
+  }
+
+  void MarkUnsaved(std::string reason) {
+    if (state == SaveState::Saving) {
+      LogError(
+          "Save store '{}': progress cannot be saved right now ({}); it is kept in memory and written as "
+          "soon as the file can be written again",
+          Where(), reason);
+      state = SaveState::Unsaved;
+    }
+    problem = std::move(reason);
+  }
+
+  // Tries to open the file for writing again, once a failure may have cleared.
+  bool Reopen() {
+    if (path.empty() || state == SaveState::NewerVersion) return false;
+    std::string why;
+    savefile::DbPtr db = savefile::OpenForWriting(path, why);
+    if (!db) {
+      problem = why;
+      return false;
+    }
+    Connection fresh;
+    fresh.db = std::move(db);
+    file = std::move(fresh);
+    writable = true;
+    if (!PrepareFile()) {
+      writable = false;
+      problem = "unexpected layout (" + ErrorText(file.db.get()) + ")";
+      return false;
+    }
+    if (result == OpenResult::InMemory || result == OpenResult::ReadOnly) result = OpenResult::Opened;
+    return true;
+  }
+
+  // Writes every row waiting in the overlay to the file in one transaction. True when nothing waits.
+  bool Flush() {
+    if (!staged) return true;
+    if (batchDepth > 0 || state == SaveState::NewerVersion) return false;
+    if (!writable && !Reopen()) return false;
+    sqlite3* db = file.db.get();
+    bool ok = Exec(db, "BEGIN IMMEDIATE");
+    sqlite3_stmt* rows = overlayRows.get();
+    while (ok && sqlite3_step(rows) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+      const std::string_view keyView(key != nullptr ? key : "",
+                                     key != nullptr ? static_cast<size_t>(sqlite3_column_bytes(rows, 0)) : 0);
+      const int type = sqlite3_column_int(rows, 1);
+      if (type == kTombstone) {
+        ok = DeleteRow(file, keyView);
+        continue;
+      }
+      StmtScope scope(file.put.get());
+      sqlite3_stmt* put = file.put.get();
+      ok = BindKey(put, keyView) && sqlite3_bind_int(put, kParamType, type) == SQLITE_OK;
+      for (int i = 0; ok && i < 4; ++i)
+        ok = sqlite3_bind_value(put, kParamValue + i, sqlite3_column_value(rows, 2 + i)) == SQLITE_OK;
+      const int64_t sum =
+          savefile::RowChecksum(keyView, type, savefile::ColumnOf(sqlite3_column_value(rows, 2)),
+                                savefile::ColumnOf(sqlite3_column_value(rows, 3)),
+                                savefile::ColumnOf(sqlite3_column_value(rows, 4)),
+                                savefile::ColumnOf(sqlite3_column_value(rows, 5)));
+      ok = ok && sqlite3_bind_int64(put, kParamSum, sum) == SQLITE_OK && sqlite3_step(put) == SQLITE_DONE;
+    }
+    sqlite3_reset(rows);
+    ok = ok && Exec(db, "COMMIT");
+    if (!ok) {
+      std::string reason = ErrorText(db);
+      Exec(db, "ROLLBACK");
+      MarkUnsaved(std::move(reason));
+      return false;
+    }
+    Exec(overlay.db.get(), "DELETE FROM entry");
+    staged = false;
+    if (state == SaveState::Unsaved) {
+      LogWarning("Save store '{}': saving again; the progress kept in memory is written", Where());
+      state = SaveState::Saving;
+      problem.clear();
+    }
+    return true;
   }
 
   // Replaces `key` with `row`, one committed transaction, unless the key already holds exactly
   // that: then nothing is written, so repeating a save costs a read instead of a sync.
   bool Write(std::string_view key, const Row& row) {
-    if (!put) return false;
-    if (!Holds(key, row)) {
-      StmtScope scope(put.get());
-      if (!BindKey(put.get(), key) || !BindRow(put.get(), row) || sqlite3_step(put.get()) != SQLITE_DONE) {
-        LogError("Save store '{}': could not save '{}' ({}); it keeps its previous value", Where(), key,
-                 ErrorText(db.get()));
-        return false;
-      }
-    }
     if (!warnedKeys.empty()) warnedKeys.erase(std::string(key));
-    return true;
+    if (Holds(key, row)) return true;
+    if (batchDepth > 0) {
+      Stage(key, &row);
+      return true;
+    }
+    if (staged || !writable) {
+      Stage(key, &row);
+      return Flush();
+    }
+    if (PutRow(file, key, row)) return true;
+    std::string reason = ErrorText(file.db.get());
+    Stage(key, &row);
+    MarkUnsaved(std::move(reason));
+    return false;
+  }
+
+  bool Remove(std::string_view key) {
+    if (!warnedKeys.empty()) warnedKeys.erase(std::string(key));
+    if (!TypeOf(key)) return true;
+    if (batchDepth > 0) {
+      Stage(key, nullptr);
+      return true;
+    }
+    if (staged || !writable) {
+      Stage(key, nullptr);
+      return Flush();
+    }
+    if (DeleteRow(file, key)) return true;
+    std::string reason = ErrorText(file.db.get());
+    Stage(key, nullptr);
+    MarkUnsaved(std::move(reason));
+    return false;
   }
 };
 
 TypedStore::TypedStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
-TypedStore::~TypedStore() = default;
+TypedStore::~TypedStore() {
+  // Whatever still waits gets one last try; a process that ends cannot keep it any longer.
+  if (_impl->staged) _impl->Flush();
+}
 
-fs::path TypedStore::BackupPath(const fs::path& file) {
+fs::path TypedStore::BackupPath(const fs::path& file, int generation) {
   fs::path backup = file;
-  backup += ".bak";
+  backup += generation > 0 ? fmt::format(".bak.{}", generation) : std::string(".bak");
   return backup;
 }
 
@@ -261,32 +498,62 @@ std::unique_ptr<TypedStore> TypedStore::OpenInMemory() {
   impl->result = OpenResult::InMemory;
   sqlite3* raw = nullptr;
   sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr);
-  impl->db.reset(raw);
-  if (raw == nullptr || !Exec(raw, savefile::kSchemaSql) || !impl->Prepare()) {
+  impl->file.db.reset(raw);
+  impl->writable = true;
+  if (!impl->PrepareOverlay() || raw == nullptr || !Exec(raw, savefile::kSchemaSql) || !impl->PrepareFile()) {
     // Without even a memory store every read yields its default and every save is dropped.
     LogError("Save store: cannot create an in-memory store ({}); nothing will be kept", ErrorText(raw));
-    impl->db.reset();
+    impl->file = {};
+    impl->writable = false;
   }
   return std::unique_ptr<TypedStore>(new TypedStore(std::move(impl)));
 }
 
 std::unique_ptr<TypedStore> TypedStore::Open(const fs::path& file) {
   savefile::Opened opened = savefile::OpenRepaired(file);
-  auto inMemory = [&](const std::string& why) {
-    LogError("Save store '{}': {}; keeping progress in memory only, it will be lost when the game closes",
-             file.string(), why);
-    return OpenInMemory();
-  };
-  if (!opened.db) return inMemory(opened.failure);
   auto impl = std::make_unique<Impl>();
-  impl->db = std::move(opened.db);
   impl->path = file;
   impl->result = opened.result;
-  if (!impl->Prepare()) {
-    // A store of ours whose table does not match: treat as damaged on the next open, not here.
-    return inMemory("unexpected layout (" + ErrorText(impl->db.get()) + ")");
+  impl->writable = opened.writable;
+  impl->file.db = std::move(opened.db);
+  if (!impl->PrepareOverlay()) {
+    LogError("Save store '{}': cannot create its memory ({})", file.string(),
+             ErrorText(impl->overlay.db.get()));
   }
-  savefile::TakeBackup(impl->db.get(), file);
+  if (impl->file.db && !impl->PrepareFile()) {
+    // A store of ours whose table does not match: treat as damaged on the next open, not here.
+    opened.failure = "unexpected layout (" + ErrorText(impl->file.db.get()) + ")";
+    impl->file = {};
+    impl->writable = false;
+    impl->result = OpenResult::InMemory;
+  }
+  switch (impl->result) {
+    case OpenResult::NewerVersion:
+      impl->state = SaveState::NewerVersion;
+      impl->problem = opened.failure;
+      LogError(
+          "Save store '{}': the save is from a newer version of the game ({}); playing on its values without "
+          "changing it, so this session's progress is not saved",
+          file.string(), opened.failure);
+      break;
+    case OpenResult::ReadOnly:
+      impl->state = SaveState::Unsaved;
+      impl->problem = opened.failure;
+      LogError(
+          "Save store '{}': cannot be written now ({}); reading it as it is, and keeping new progress in "
+          "memory until it can be saved",
+          file.string(), opened.failure);
+      break;
+    case OpenResult::InMemory:
+      impl->state = SaveState::Unsaved;
+      impl->problem = opened.failure;
+      LogError("Save store '{}': {}; keeping progress in memory only until the file can be written",
+               file.string(), opened.failure);
+      break;
+    default:
+      savefile::TakeBackup(impl->file.db.get(), file);
+      break;
+  }
   return std::unique_ptr<TypedStore>(new TypedStore(std::move(impl)));
 }
 
@@ -294,6 +561,32 @@ TypedStore::OpenResult TypedStore::openResult() const { return _impl->result; }
 bool TypedStore::IsPersistent() const { return _impl->result != OpenResult::InMemory; }
 const fs::path& TypedStore::path() const { return _impl->path; }
 uint64_t TypedStore::CommitCount() const { return _impl->commits; }
+TypedStore::SaveState TypedStore::saveState() const { return _impl->state; }
+const std::string& TypedStore::saveProblem() const { return _impl->problem; }
+bool TypedStore::HasUnsavedChanges() const { return _impl->staged; }
+
+bool TypedStore::RetryUnsaved() {
+  if (_impl->state == SaveState::NewerVersion || _impl->batchDepth > 0) return false;
+  if (!_impl->writable && !_impl->Reopen()) return false;
+  if (!_impl->Flush()) return false;
+  if (_impl->state == SaveState::Unsaved) {
+    LogWarning("Save store '{}': the file can be written again", _impl->Where());
+    _impl->state = SaveState::Saving;
+    _impl->problem.clear();
+  }
+  return true;
+}
+
+void TypedStore::BeginBatch() { ++_impl->batchDepth; }
+
+bool TypedStore::EndBatch() {
+  assert(_impl->batchDepth > 0 && "TypedStore::EndBatch without a BeginBatch");
+  if (--_impl->batchDepth > 0) return true;
+  return _impl->Flush();
+}
+
+TypedStore::Batch::Batch(TypedStore& store) : _store(store) { _store.BeginBatch(); }
+TypedStore::Batch::~Batch() { _store.EndBatch(); }
 
 std::optional<int32_t> TypedStore::GetInt(std::string_view key) const {
   return _impl->Read<int32_t>(key, ValueType::Int, [](sqlite3_stmt* s) -> std::optional<int32_t> {
@@ -430,30 +723,14 @@ bool TypedStore::SetImage(std::string_view key, const RgbaImage& value) {
   return _impl->Write(key, row);
 }
 
-std::optional<ValueType> TypedStore::TypeOf(std::string_view key) const {
-  sqlite3_stmt* get = _impl->get.get();
-  if (get == nullptr) return std::nullopt;
-  StmtScope scope(get);
-  if (!BindKey(get, key) || sqlite3_step(get) != SQLITE_ROW) return std::nullopt;
-  return static_cast<ValueType>(sqlite3_column_int(get, kColType));
-}
+std::optional<ValueType> TypedStore::TypeOf(std::string_view key) const { return _impl->TypeOf(key); }
 
 bool TypedStore::Exists(std::string_view key) const { return TypeOf(key).has_value(); }
 
-bool TypedStore::Delete(std::string_view key) {
-  sqlite3_stmt* del = _impl->del.get();
-  if (del == nullptr) return false;
-  StmtScope scope(del);
-  if (!BindKey(del, key) || sqlite3_step(del) != SQLITE_DONE) {
-    LogError("Save store '{}': could not delete '{}' ({})", _impl->Where(), key, ErrorText(_impl->db.get()));
-    return false;
-  }
-  if (!_impl->warnedKeys.empty()) _impl->warnedKeys.erase(std::string(key));
-  return true;
-}
+bool TypedStore::Delete(std::string_view key) { return _impl->Remove(key); }
 
 bool TypedStore::QuickCheck() const {
-  return _impl->db && !savefile::RunQuickCheck(_impl->db.get()).has_value();
+  return _impl->file.db && !savefile::RunQuickCheck(_impl->file.db.get()).has_value();
 }
 
 }  // namespace engine

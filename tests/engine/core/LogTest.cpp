@@ -28,6 +28,19 @@ TEST(Log, CountsLinesByLevelAndFormatsTheirArguments) {
             (std::vector<std::string>{"'save.db' at 1.50 s, 3 of 4", "{braces} stay literal"}));
 }
 
+// A broken asset reported every frame must not flood the log: 17,690 lines in 1,025 frames.
+TEST(Log, ALineThatRepeatsIsWrittenFiveTimesThenAtEveryPowerOfTen) {
+  engine::LogCapture log;
+  for (int frame = 0; frame < 1025; ++frame) {
+    for (int glyph = 0; glyph < 17; ++glyph)
+      engine::LogError("Font 'broken.ttf': glyph {} cannot be drawn", glyph % 2);  // 9225 and 8200 times
+  }
+  EXPECT_EQ(log.Count("glyph 0 cannot be drawn"), 5u + 3u) << "5 lines, then the 10th, 100th and 1000th";
+  EXPECT_TRUE(log.Contains("glyph 1 cannot be drawn (repeated 1000 times)"));
+  engine::LogWarning("a line of its own");
+  EXPECT_TRUE(log.Contains("a line of its own"));
+}
+
 TEST(Signal, ListenersMayRemoveThemselvesWhileRaised) {
   engine::Signal<int> signal;
   int a = 0, b = 0;

@@ -138,4 +138,43 @@ TEST(RemoteValues, MalformedOrMissingFileLeavesEveryDefaultAndStillInitialises) 
   }
 }
 
+// Text no double can hold, and nesting that would recurse through every copy and print of it,
+// are refused as the file is read: the defaults apply and the line names the file.
+TEST(RemoteValues, HugeNumbersAndDeepNestingAreRefusedNotThrown) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"huge_number.json", R"({"F_HOLE_SPEED": 1e400, "I_LEVELS": 4})"},
+      {"deep.json", R"({"I_LEVELS": 4, "X": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+      {"bad_utf8.json", "{\"I_LEVELS\": 4, \"S\": \"\xff\xfe\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = WriteTemp(c.name, c.text);
+    RemoteValues rv;
+    engine::LogCapture log;
+    rv.LoadFile(path);
+    EXPECT_TRUE(rv.IsInitialized());
+    EXPECT_DOUBLE_EQ(rv.GetDouble("F_HOLE_SPEED", 1.3), 1.3);
+    EXPECT_EQ(rv.GetInt("I_LEVELS", 2), 2);
+    EXPECT_TRUE(log.Contains(path.string()));
+    fs::remove(path);
+  }
+}
+
+TEST(RemoteValues, ValuesOutsideTheirRangeKeepTheDefaultWithALineNamingSourceKeyAndValue) {
+  RemoteValues rv;
+  rv.Deliver(json{{"F_SPEED", 0.0}, {"I_CHANCE", 1000}, {"F_OK", 2.5}}, "remote.json");
+  engine::LogCapture log;
+  EXPECT_DOUBLE_EQ(rv.GetDouble("F_SPEED", 1.3, 0.1, 10), 1.3);
+  EXPECT_EQ(rv.GetInt("I_CHANCE", 70, 0, 100), 70);
+  EXPECT_DOUBLE_EQ(rv.GetDouble("F_OK", 1.0, 0.1, 10), 2.5);
+  EXPECT_TRUE(log.Contains("Remote value \"F_SPEED\" from remote.json is 0, outside [0.1, 10]"));
+  EXPECT_TRUE(log.Contains("\"I_CHANCE\" from remote.json is 1000"));
+  (void)rv.GetDouble("F_SPEED", 1.3, 0.1, 10);
+  EXPECT_EQ(log.Count("F_SPEED"), 1u) << "once per delivery";
+}
+
 }  // namespace

@@ -29,6 +29,14 @@ class TempSaveDir {
   [[nodiscard]] const std::filesystem::path& path() const { return _path; }
   [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return _path / name; }
 
+  // Names of every entry in `folder`.
+  [[nodiscard]] static std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
   // Names of the entries in the folder that start with `prefix`.
   [[nodiscard]] std::vector<std::string> FilesStartingWith(const std::string& prefix) const {
     std::vector<std::string> names;

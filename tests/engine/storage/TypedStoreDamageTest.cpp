@@ -59,11 +59,6 @@ const DamageCase kDamageCases[] = {
      "not a readable database"},
     {"WrongApplicationId", [](const fs::path& f) { SetPragma(f, "PRAGMA application_id = 1234"); },
      "application id 0x4d2 is not this game's"},
-    {"NewerSchemaVersion",
-     [](const fs::path& f) {
-       SetPragma(f, "PRAGMA user_version = " + std::to_string(TypedStore::kSchemaVersion + 1));
-     },
-     "written by a newer build"},
     {"ForeignDatabase",
      [](const fs::path& f) {
        fs::remove(f);
@@ -122,7 +117,8 @@ TEST_P(TypedStoreDamage, KeepsDamagedFileAsideAndRestoresLastGoodCopy) {
 
 TEST_P(TypedStoreDamage, StartsFreshWithoutALastGoodCopy) {
   MakeStoreWithBackup();
-  fs::remove(TypedStore::BackupPath(file));
+  for (int generation = 0; generation < TypedStore::kBackupGenerations; ++generation)
+    fs::remove(TypedStore::BackupPath(file, generation));
   GetParam().damage(file);
 
   auto store = TypedStore::Open(file);

@@ -233,8 +233,9 @@ TEST(TypedStoreFolder, UnusableFolderFallsBackToMemory) {
   EXPECT_EQ(store->openResult(), TypedStore::OpenResult::InMemory);
   EXPECT_FALSE(store->IsPersistent());
   EXPECT_TRUE(log.Contains("keeping progress in memory only"));
-  EXPECT_TRUE(store->SetInt("Level", 4));
-  EXPECT_EQ(store->GetInt("Level"), 4);
+  EXPECT_EQ(store->saveState(), TypedStore::SaveState::Unsaved);
+  EXPECT_FALSE(store->SetInt("Level", 4)) << "the value cannot reach a file";
+  EXPECT_EQ(store->GetInt("Level"), 4) << "but the game still sees it";
 }
 
 }  // namespace

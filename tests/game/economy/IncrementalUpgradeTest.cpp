@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/resources/Resources.h"
+#include "engine/storage/Storage.h"
 #include "game/foundation/SaveManager.h"
 #include "tests/game/economy/EconomyFixture.h"
 
@@ -60,7 +61,10 @@ TEST_F(Upgrade, AffordableTrackSpendsCoinsSavesTheLevelAndReports) {
   EXPECT_TRUE(t.clickable());
   EXPECT_FALSE(t.greyShown());
 
+  const uint64_t commits = engine::Storage::Typed().CommitCount();
   t.upgrade->UpgradeClicked();
+  EXPECT_EQ(engine::Storage::Typed().CommitCount(), commits + 1)
+      << "the price and the level land in one transaction, so a crash cannot keep one without the other";
   EXPECT_EQ(coins->_currencyOwned, 60);
   EXPECT_EQ(SaveManager::LoadString("CoinsOwned", ""), "60");
   EXPECT_EQ(t.upgrade->upgradeLevel, 2);

@@ -112,8 +112,9 @@ double ReadField(const ABTestValues& values, const Variable& v) {
 // A value unlike the default for every key: the other bool, or a distinct number per key.
 json Changed(const Variable& v, size_t index) {
   if (v.key[0] == 'B') return !(v.def != 0);
-  if (v.key[0] == 'I') return static_cast<int>(100 + index);
-  return 0.25 + static_cast<double>(index);  // exact in float, so narrowing keeps it
+  // Inside every value's playable range, and never its default.
+  if (v.key[0] == 'I') return static_cast<int>(10 + index);
+  return 0.25 + static_cast<double>(index % 8);  // exact in float, so narrowing keeps it
 }
 
 TEST_F(RemoteConfig, NothingDeliveredEveryPropertyAndFieldHoldsItsDefault) {
@@ -154,6 +155,37 @@ TEST_F(RemoteConfig, EveryFieldCopiesItsOwnKey) {
   }
   EXPECT_FALSE(values.weapon_unlock_rv) << "the plain settings are not remote values";
   EXPECT_EQ(values.super_coin_multiplier_frequency, 9);
+}
+
+// A speed or progression of 0 leaves level 0 impossible to finish; 1e308 is no float at all.
+TEST_F(RemoteConfig, TunedValuesOutsideTheirPlayableRangeKeepTheirDefaults) {
+  struct Case {
+    const char* key;
+    double sent;
+    float ABTestValues::*field;
+    float def;
+  };
+  const Case cases[] = {
+      {"F_HOLE_SPEED", 0, &ABTestValues::hole_speed, 1.3f},
+      {"F_HOLE_SPEED", -1, &ABTestValues::hole_speed, 1.3f},
+      {"F_HOLE_SPEED", 1e308, &ABTestValues::hole_speed, 1.3f},
+      {"F_HOLE_PROGRESSION", 0, &ABTestValues::hole_progression, 1.4f},
+      {"F_NO_THANKS_DELAY", 86400, &ABTestValues::no_thanks_delay, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.sent));
+    Deliver(json{{c.key, c.sent}});
+    engine::LogCapture log;
+    ABTestValues values;
+    values.CopyRemoteValues();
+    EXPECT_EQ(values.*c.field, c.def);
+    EXPECT_TRUE(log.Contains(std::string("\"") + c.key + "\" from test.json is"));
+  }
+  Deliver(json{{"I_POWERUPS_AS_POPUP_CHANCE", 101}, {"I_REVIVE_DURATION", 0}});
+  ABTestValues values;
+  values.CopyRemoteValues();
+  EXPECT_EQ(values.powerups_as_popup_chance, 70);
+  EXPECT_EQ(values.revive_duration, 5);
 }
 
 TEST_F(RemoteConfig, DvrReadsTheServiceEveryTime) {

@@ -30,7 +30,7 @@ struct Child {
   int acks = -1;  // read end of the child's stdout
 };
 
-Child StartChild(const std::string& saveDir) {
+Child StartChild(const std::string& saveDir, const char* mode = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const char* program = PITMAW_SAVE_CRASH_CHILD;
@@ -39,7 +39,7 @@ Child StartChild(const std::string& saveDir) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    execl(program, program, saveDir.c_str(), static_cast<char*>(nullptr));
+    execl(program, program, saveDir.c_str(), mode, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -126,6 +126,30 @@ TEST(SaveManagerCrash, StoreStaysHealthyAndKeepsTheLastAcknowledgedSave) {
   // Most rounds must have been killed mid-stream, not only during start-up.
   EXPECT_GT(roundsWithAcks, kRounds / 2);
   RecordProperty("acknowledged_saves", totalAcks);
+}
+
+TEST(SaveManagerCrash, APurchaseKilledBetweenItsTwoSavesKeepsNeitherHalf) {
+  pitmaw_test::TempSaveDir dir;
+  {
+    engine::Engine engine;
+    engine::Storage::Open(dir.path());
+    pitmaw::SaveManager::SaveString("Coins", "100");
+    engine::Storage::Close();
+  }
+  Child child = StartChild(dir.path().string(), "purchase");
+  ASSERT_GT(child.pid, 0) << "cannot start " << PITMAW_SAVE_CRASH_CHILD;
+  char between = 0;
+  ASSERT_EQ(read(child.acks, &between, 1), 1) << "the child never reached the point between its saves";
+  kill(child.pid, SIGKILL);
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  close(child.acks);
+
+  engine::Engine engine;
+  engine::Storage::Open(dir.path());
+  EXPECT_EQ(pitmaw::SaveManager::LoadString("Coins", ""), "100") << "no coins lost for a level never given";
+  EXPECT_EQ(pitmaw::SaveManager::LoadInt("SizeLevel", 1), 1) << "and no level without its price";
+  engine::Storage::Close();
 }
 
 }  // namespace

@@ -64,6 +64,38 @@ TEST_F(SaveManagerTest, LegacyValueWinsOverTypedOnceThenTypedRules) {
   EXPECT_EQ(SaveManager::LoadInt("X", 0), 4);
 }
 
+// An older build run again, or a legacy file that could not be rewritten after the move, holds a
+// stale value: it never wins over the typed one again.
+TEST_F(SaveManagerTest, AStaleLegacyValueNeverOverwritesProgressAgain) {
+  Legacy().SetInt("Level", 3);
+  EXPECT_EQ(SaveManager::LoadInt("Level", 1), 3);
+  EXPECT_TRUE(Typed().Exists(SaveManager::LegacyMovedMarker("Level"))) << "the move is recorded";
+  SaveManager::SaveInt("Level", 9);
+  Storage::Close();
+  pitmaw_test::WriteBytes(dir / Storage::kLegacyFileName, "# pitmaw preferences 1\ni\tLevel\t3\n");
+  for (int launch = 0; launch < 2; ++launch) {
+    Reopen();
+    EXPECT_EQ(SaveManager::LoadInt("Level", 1), 9) << "launch " << launch;
+    EXPECT_FALSE(Legacy().HasKey("Level")) << "the stale entry is removed";
+    Storage::Close();
+  }
+  Reopen();
+}
+
+TEST_F(SaveManagerTest, ABatchCommitsItsSavesTogether) {
+  SaveManager::SaveString("Coins", "100");
+  const uint64_t commits = Typed().CommitCount();
+  {
+    SaveManager::Batch purchase;
+    SaveManager::SaveString("Coins", "60");
+    SaveManager::SaveInt("SizeLevel", 2);
+    EXPECT_EQ(SaveManager::LoadString("Coins", ""), "60") << "loads see the batch's saves";
+    EXPECT_EQ(Typed().CommitCount(), commits);
+  }
+  EXPECT_EQ(Typed().CommitCount(), commits + 1);
+  EXPECT_EQ(SaveManager::Status(), SaveManager::SaveStatus::Saving);
+}
+
 TEST_F(SaveManagerTest, LoadStringMovesLegacyTextAndNumbers) {
   Legacy().SetString("Name", "Ada");
   Legacy().SetInt("CoinsOwned", 1500);  // older builds kept the balance as a number

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/economy/UpgradeSO.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -389,6 +391,67 @@ TEST(WeaponType, NamesLevelsAndTheTwoSpellingsOfEachKind) {
   EXPECT_EQ(WeaponPoolTemplateName(WeaponType::JerryCan), "Jerrycan");
   EXPECT_EQ(WeaponAnalyticsName(WeaponType::JerryCan), "JerryCan");
   EXPECT_EQ(WeaponLevel(WeaponType::Nuke), 11);
+}
+
+// ---- hostile data ------------------------------------------------------------------------------
+
+class LevelDataHostile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _previous = engine::Resources::DataRoot();
+    engine::Resources::SetDataRoot(data.path());
+  }
+  void TearDown() override { engine::Resources::SetDataRoot(_previous); }
+  void Write(const std::string& resourcePath, const std::string& text) {
+    const fs::path file = data.path() / (resourcePath + ".json");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    (void)engine::Resources::UnloadUnusedAssets();
+  }
+  pitmaw::testing::TempDir data;
+
+ private:
+  fs::path _previous;
+};
+
+TEST_F(LevelDataHostile, NumbersNoDoubleOrFloatCanHoldFallBackWithTheFileNamed) {
+  Write("templates/Heavy", R"({ "kind": "prop", "mass": 1e400, "parts": [], "colliders": [] })");
+  engine::LogCapture log;
+  const ObjectTemplate heavy = LoadTemplate("Heavy");
+  EXPECT_FALSE(heavy.loaded) << "a plain crate stands in";
+  EXPECT_TRUE(log.Contains("templates/Heavy.json is not valid JSON"));
+
+  Write("levelPatterns/Level_1", R"({ "template": { "weapons": [
+      { "type": "Bullet", "position": [1e39, 0, 0] }, { "type": "Bullet", "position": [1, 0, 1] } ],
+      "objects": [ { "template": "Crate", "position": [0, 0, 0], "scale": 1e39 } ] } })");
+  log.Clear();
+  const LevelPattern p = LoadLevelPattern(1);
+  EXPECT_EQ(p.weapons.size(), 1u);
+  ASSERT_EQ(p.objects.size(), 1u);
+  EXPECT_EQ(p.objects[0].scale, engine::Vector3(1.0f));
+  EXPECT_TRUE(log.Contains("data/levelPatterns/Level_1.json: field 'template.weapons[0].position'"));
+  EXPECT_TRUE(log.Contains("data/levelPatterns/Level_1.json: field 'template.objects[0].scale'"));
+}
+
+TEST_F(LevelDataHostile, ALevelOfTwoHundredThousandWeaponsIsCutToWhatALevelCanUse) {
+  std::string weapons;
+  for (int i = 0; i < 200000; ++i) weapons += R"({ "type": "Bullet", "position": [1, 0, 1] },)";
+  weapons.pop_back();
+  Write("levelPatterns/Level_1", R"({ "template": { "weapons": [)" + weapons + "] } }");
+  engine::LogCapture log;
+  const LevelPattern p = LoadLevelPattern(1);
+  EXPECT_EQ(p.weapons.size(), kMaxPatternEntries);
+  EXPECT_TRUE(log.Contains("field 'template.weapons' holds 200000 entries"));
+}
+
+TEST_F(LevelDataHostile, NestingDeeperThanTheLimitIsRefused) {
+  Write("levelPatterns/Level_1",
+        R"({ "template": { "theme": )" + std::string(100000, '[') + std::string(100000, ']') + "} }");
+  engine::LogCapture log;
+  const LevelPattern p = LoadLevelPattern(1);
+  EXPECT_FALSE(p.loaded);
+  EXPECT_TRUE(log.Contains("nests arrays and objects deeper than"));
+  EXPECT_TRUE(log.Contains("levelPatterns/Level_1.json"));
 }
 
 }  // namespace

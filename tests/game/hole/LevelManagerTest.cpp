@@ -471,6 +471,21 @@ TEST_F(LevelWithGameManager, WeaponsFromTheSceneTableSetTheRequiredPowerAndTheGr
   EXPECT_TRUE(weaponButtons[3]->gameObject().activeSelf());
 }
 
+// Level 0 ends only when its last weapon is swallowed: a pattern without one would keep a new
+// player there for good.
+TEST_F(LevelWithGameManager, ALevelZeroWithoutWeaponsPlaysTheBuiltInFirstLevel) {
+  SaveManager::SaveInt("Level0", 0);
+  WritePattern("Level_0", {"Prop"});  // its "weapons" field is missing
+  world.Frames(2);
+  ASSERT_TRUE(lm->areWeaponsCollected);
+  EXPECT_TRUE(gm->state().isLevel0);
+  EXPECT_TRUE(world.log.Contains("data/levelPatterns/Level_0.json: level 0 spawns no weapon"));
+  EXPECT_EQ(lm->weapons.size(), FallbackLevel0Pattern().weapons.size());
+  EXPECT_GT(gm->state().powerRequiredForThisLevel, 0);
+  EXPECT_EQ(gm->state().powerRequiredForThisLevel, gm->state().maxLevelPower)
+      << "every weapon, as level 0 asks";
+}
+
 TEST_F(LevelWithGameManager, ABonusLevelTellsTheManagerAndAddsNoPower) {
   SaveManager::SaveInt("level", 12);
   world.Frames(2);

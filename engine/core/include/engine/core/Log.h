@@ -22,7 +22,9 @@ enum class LogLevel : uint8_t {
   Off,  // only as a threshold: SetConsoleLogLevel(LogLevel::Off) silences the console
 };
 
-// Formats and writes one line at `level`. The typed calls below are the usual way in.
+// Formats and writes one line at `level`. The typed calls below are the usual way in. A line
+// that repeats word for word is written its first 5 times, then only at its 10th, 100th, 1000th
+// ... repeat (with the count), so a fault met every frame cannot flood the log.
 void LogV(LogLevel level, fmt::string_view format, fmt::format_args args);
 
 template <class... Args>

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,12 @@ class JsonReader {
 
   // Reports a problem with a field in the same form as the typed reads, for checks the caller makes.
   void ReportField(std::string_view key, std::string_view problem) const;
+
+  // `value` as JSON text for a log line: at most kExcerptLength characters, then "...".
+  static constexpr size_t kExcerptLength = 60;
+  [[nodiscard]] static std::string Excerpt(const JsonDocument& value);
+  // A JSON number as a float, or nullopt when it is not finite or a float cannot hold it.
+  [[nodiscard]] static std::optional<float> AsFloat(const JsonDocument& value);
 
  private:
   // The field, or null after logging that it is missing (quietly null when the reader is invalid).

@@ -17,6 +17,16 @@ using JsonDocument = nlohmann::json;
 
 class Resources {
  public:
+  // Deepest nesting of arrays and objects a JSON text may have; deeper text is refused before it
+  // is parsed (walking, copying or printing it would recurse that deep). Data files use under 10.
+  static constexpr int kMaxJsonDepth = 64;
+
+  // Parses JSON text (with // and /* */ comments when `allowComments`) into `out`. False, with
+  // the reason in `error`, when the text is malformed, nests deeper than kMaxJsonDepth or holds a
+  // number no double can hold (1e400); nothing the text holds throws out of here.
+  [[nodiscard]] static bool ParseJson(std::string_view text, JsonDocument& out, std::string& error,
+                                      bool allowComments = true);
+
   // The folder every resource path is relative to. Chosen on first use: $PITMAW_DATA_DIR if set,
   // else the source tree's data/ if it exists, else ./data.
   [[nodiscard]] static const std::filesystem::path& DataRoot();

@@ -34,6 +34,10 @@ class RemoteValues {
   [[nodiscard]] bool GetBool(std::string_view key, bool def) const;
   [[nodiscard]] int32_t GetInt(std::string_view key, int32_t def) const;
   [[nodiscard]] double GetDouble(std::string_view key, double def) const;
+  // As above, for a tuned value with a sane range: a delivered value outside [min, max] is logged
+  // once per delivery (source, key and value) and reads as `def`.
+  [[nodiscard]] int32_t GetInt(std::string_view key, int32_t def, int32_t min, int32_t max) const;
+  [[nodiscard]] double GetDouble(std::string_view key, double def, double min, double max) const;
   // True when a usable value of any type was delivered for `key`.
   [[nodiscard]] bool Has(std::string_view key) const;
 
@@ -69,6 +73,8 @@ class RemoteValues {
   // The delivered value for a read, or null; logs a value of the wrong type once per delivery.
   [[nodiscard]] const nlohmann::json* Find(std::string_view key) const;
   void ReportWrongType(std::string_view key, std::string_view expected, const nlohmann::json& got) const;
+  void ReportOutOfRange(std::string_view key, const std::string& value, const std::string& range,
+                        const std::string& def) const;
 
   std::unique_ptr<Values> _values;
   std::string _source;                                   // where the current values came from, for log lines

@@ -3,6 +3,9 @@
 // ("prefs.txt"). The app opens it once at start-up, after it has built the engine; SaveManager and
 // the fortune wheel reach the stores through here. Tests open a temporary folder. The stores
 // close with the engine, after its scenes are gone (their last saves still land).
+//
+// One game per save folder: opening takes a lock on "save.lock" in the folder, held until Close
+// (or the process ends, however it ends), so two games never write over each other's progress.
 #include <filesystem>
 #include <memory>
 
@@ -13,10 +16,17 @@
 namespace engine {
 namespace detail {
 struct StorageState {
+  StorageState() = default;
+  ~StorageState();  // lets go of the folder's lock
+  StorageState(const StorageState&) = delete;
+  StorageState& operator=(const StorageState&) = delete;
+
   std::filesystem::path saveDir;
   std::unique_ptr<TypedStore> typed;
   std::unique_ptr<LegacyPreferences> legacy;
   bool open = false;
+  int lockFd = -1;       // the folder's lock while open; -1 when none could be taken
+  float sinceRetry = 0;  // real seconds since unsaved writes were last retried
 };
 }  // namespace detail
 
@@ -24,10 +34,19 @@ class Storage {
  public:
   static constexpr const char* kTypedFileName = "save.db";
   static constexpr const char* kLegacyFileName = "prefs.txt";
+  static constexpr const char* kLockFileName = "save.lock";
+  // Real seconds between two tries to write what could not be saved.
+  static constexpr float kRetrySeconds = 2.0f;
 
-  // Opens both stores in `saveDir` (created if missing), closing any open ones first. Never
-  // fails: a damaged or unusable save is handled (and logged) by the stores themselves.
+  // Opens both stores in `saveDir` (created if missing), closing any open ones first, and takes
+  // the folder's lock. False, with nothing opened, when another running game holds the folder.
+  // Otherwise never fails: a damaged or unusable save is handled (and logged) by the stores.
+  [[nodiscard]] static bool TryOpen(const std::filesystem::path& saveDir);
+  // TryOpen; a folder another game holds is logged and the stores live in memory instead.
   static void Open(const std::filesystem::path& saveDir);
+  // Tries again, every kRetrySeconds, to write what the typed store could not save. The engine
+  // calls it once per frame.
+  static void Update(float unscaledDeltaTime);
   // Closes both stores; the typed store's log is folded into its file.
   static void Close();
   [[nodiscard]] static bool IsOpen();

@@ -4,14 +4,23 @@
 // Each key holds one value with a type tag (int, long, string, bool, double, date-time, list of
 // int, image). Every write that changes a key is its own transaction, committed with a full sync
 // of the write-ahead log before the call returns, so a crash or power cut loses at most the write
-// in flight. Saving the value a key already holds (same type, same value, bit for bit) writes
-// nothing: the store already holds what the caller asked for, durably.
+// in flight. Writes made while a Batch lives are one transaction instead: all of them land or
+// none does. Saving the value a key already holds (same type, same value, bit for bit) writes
+// nothing: the store already holds what the caller asked for, durably. Every row carries a
+// checksum, so a value changed outside the game reads as damage, not as progress.
 //
-// Opening never fails. A file that cannot be opened, fails the quick check, belongs to another
-// program (application id) or comes from a newer build (schema version) is moved aside to
-// "<file>.damaged-<UTC time>" (its -wal/-shm with it), and the last good copy "<file>.bak" (taken
-// after every clean open) is restored, or a fresh store is started. When not even a fresh file can
-// be created, the store lives in memory so the game goes on; every case is logged.
+// Opening never fails, and only real damage moves a file. A file that is not a database, is
+// corrupt, fails the quick check or a row checksum, or belongs to another program (application
+// id) is moved aside to "<file>.damaged-<UTC time>" (its -wal/-shm with it), and the newest of
+// the last good copies "<file>.bak", ".bak.1", ".bak.2" (one taken at each clean open, from
+// different launches) that passes the whole-file integrity check is restored, or a fresh store
+// is started.
+//
+// A file that cannot be written now (full storage, a read-only file or folder, an I/O error) is
+// left where it is and read read-only; a file from a newer build (schema version) is read and
+// never written. Writes that cannot reach the file stay in memory (reads see them) and
+// saveState() reports it; RetryUnsaved() writes them, all in one transaction, once the file
+// can be written again. Every case is logged.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,8 +52,11 @@ class TypedStore {
  public:
   // "PTMW": marks the file as this game's save, so a foreign SQLite file is never taken for one.
   static constexpr int32_t kApplicationId = 0x50544D57;
-  // Layout of the file; a file with a higher number was written by a newer build.
-  static constexpr int32_t kSchemaVersion = 1;
+  // Layout of the file; a file with a higher number was written by a newer build. Version 2
+  // added the row checksums.
+  static constexpr int32_t kSchemaVersion = 2;
+  // Last good copies kept, each from a different launch.
+  static constexpr int kBackupGenerations = 3;
 
   // How the last Open found the file.
   enum class OpenResult {
@@ -52,7 +64,16 @@ class TypedStore {
     Created,             // no store yet: a new, empty one
     RestoredFromBackup,  // the store was damaged or missing; the last good copy was restored
     StartedFresh,        // the store was damaged and no good copy existed: a new, empty one
-    InMemory,            // no file could be used; values last until the process ends
+    ReadOnly,            // the file cannot be written now; its values are read, writes wait
+    NewerVersion,        // written by a newer build: its values are read, it is never written
+    InMemory,            // no file could be read; values last until the process ends
+  };
+
+  // Whether what the game saves reaches the file.
+  enum class SaveState {
+    Saving,        // every write lands on the file
+    Unsaved,       // the file cannot be written now; writes wait in memory for RetryUnsaved
+    NewerVersion,  // the file is from a newer build; nothing is ever written to it
   };
 
   // Opens (or creates) the store at `file`, repairing as described above. Never fails.
@@ -68,8 +89,18 @@ class TypedStore {
   // False for the in-memory fallback: nothing written to it survives the process.
   [[nodiscard]] bool IsPersistent() const;
   [[nodiscard]] const std::filesystem::path& path() const;
-  // Where the last good copy lives ("<file>.bak").
-  [[nodiscard]] static std::filesystem::path BackupPath(const std::filesystem::path& file);
+  // Where a last good copy lives: "<file>.bak" is the newest (generation 0), then ".bak.1", ".bak.2".
+  [[nodiscard]] static std::filesystem::path BackupPath(const std::filesystem::path& file,
+                                                        int generation = 0);
+
+  [[nodiscard]] SaveState saveState() const;
+  // Why the file cannot be written, while saveState() is not Saving.
+  [[nodiscard]] const std::string& saveProblem() const;
+  // True while some write has not reached the file (it lives in memory only).
+  [[nodiscard]] bool HasUnsavedChanges() const;
+  // Tries again to reach the file (space freed, permissions restored) and writes every waiting
+  // change in one transaction. True when the store is saving again and nothing waits.
+  bool RetryUnsaved();
 
   // Each getter returns nullopt when the key is absent, or holds another type (logged once per
   // key), or its value cannot be read.
@@ -84,8 +115,9 @@ class TypedStore {
 
   // Each setter replaces whatever the key held and commits at once, or commits nothing when the
   // key already holds exactly this value of this type (a value of another type is a change).
-  // Returns false (and logs) when the write could not be committed; the store then still holds
-  // the previous value.
+  // Inside a Batch it is held back until the batch commits (and returns true). Returns false
+  // when the write could not reach the file: the value is then kept in memory, reads see it,
+  // and RetryUnsaved writes it later.
   bool SetInt(std::string_view key, int32_t value);
   bool SetLong(std::string_view key, int64_t value);
   bool SetString(std::string_view key, std::string_view value);
@@ -97,8 +129,34 @@ class TypedStore {
 
   [[nodiscard]] bool Exists(std::string_view key) const;
   [[nodiscard]] std::optional<ValueType> TypeOf(std::string_view key) const;
-  // Removes the key; no effect when it is absent. Returns false when the delete failed.
+  // Removes the key; no effect when it is absent. Returns false when the delete could not reach
+  // the file (it is then kept in memory like a failed write).
   bool Delete(std::string_view key);
+
+  // Makes every write to the store during its life one transaction, committed when the
+  // outermost batch ends: either all of them reach the file or none does (then they wait in
+  // memory, as a failed write does). Batches nest; an inner one commits nothing by itself.
+  //
+  //   {
+  //     TypedStore::Batch purchase(store);
+  //     store.SetString("Coins", "90");
+  //     store.SetInt("Level", 3);
+  //   }  // one commit
+  // What Batch does, for holders that cannot keep one on the stack. Every BeginBatch needs its
+  // EndBatch; EndBatch returns true when the writes reached the file (or nothing was written).
+  void BeginBatch();
+  bool EndBatch();
+
+  class [[nodiscard]] Batch {
+   public:
+    explicit Batch(TypedStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    TypedStore& _store;
+  };
 
   // Write transactions committed since the store was opened; a save that changed nothing adds none.
   [[nodiscard]] uint64_t CommitCount() const;
