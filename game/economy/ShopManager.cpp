@@ -90,7 +90,6 @@ void ShopManager::EnsureLoaded() {
   for (const ShopItem* item : shopItems) authored.push_back(item->authoredData);
   const std::vector<size_t> indices = _document.Load(authored);
   for (size_t i = 0; i < shopItems.size(); ++i) shopItems[i]->Bind(*this, indices[i]);
-  ShopPurchase::Repair(_document, Hub() ? Hub()->managers().diamondManager : nullptr);
 
   const int saved = SaveManager::LoadInt(KEY_ACTIVE_ITEM, 0);
   if (saved < 0 || saved >= static_cast<int>(shopItems.size())) {

@@ -197,7 +197,6 @@ void WeaponsShop::EnsureLoaded() {
   size_t next = 0;
   for (WeaponSkinSet* set : skinSets)
     for (WeaponShopItem* item : set->setItems) item->Bind(*set, indices[next++]);
-  ShopPurchase::Repair(_document, Hub() ? Hub()->managers().diamondManager : nullptr);
   RefreshSets();
 }
 

@@ -1,6 +1,6 @@
-// Ends a process in the middle of a gem purchase, after each of its commits, and checks that the
-// next start finds the item owned exactly when the price is (or will be) paid, and the gems taken
-// exactly once.
+// Ends a process in the middle of a gem purchase (the goods saved but held back with the price) and
+// right after it, and checks that the next start finds the item owned exactly when the price is
+// paid, and the gems taken exactly once.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +42,7 @@ TEST_F(ShopTest, AKillAtAnyPointOfAPurchaseNeverLosesTheItemPaidForNorChargesTwi
     Step diesAfter;
     bool owned;  // after the next start
   };
-  const Case cases[] = {
-      {Step::Noted, false}, {Step::ItemOwned, true}, {Step::Charged, true}, {Step::Done, true}};
+  const Case cases[] = {{Step::ItemOwned, false}, {Step::Committed, true}};
   cards = {{GemItem()}};
   engine::Storage::Close();
   int round = 0;
@@ -64,7 +63,6 @@ TEST_F(ShopTest, AKillAtAnyPointOfAPurchaseNeverLosesTheItemPaidForNorChargesTwi
       EXPECT_EQ(Card(0).IsOwned(), c.owned) << "start " << start;
       EXPECT_EQ(gems->GetTotalCurrencyOwned(), c.owned ? kBalance - kPrice : kBalance) << "start " << start;
       EXPECT_EQ(SavedGems(), c.owned ? kBalance - kPrice : kBalance);
-      EXPECT_FALSE(SaveManager::KeyExists(ShopPurchase::KEY_PENDING));
       UnloadGame();
     }
     engine::Storage::Close();

@@ -9,7 +9,6 @@
 #include "game/economy/ShopCatalog.h"
 #include "game/economy/ShopDocument.h"
 #include "game/economy/ShopOverlays.h"
-#include "game/economy/ShopPurchase.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/LevelData.h"
 #include "tests/game/economy/ShopFixture.h"
@@ -191,7 +190,6 @@ TEST_F(ShopTest, AGemItemIsBoughtAtExactlyItsPriceAndRefusedOneGemShort) {
       world.Step(0.02);
       EXPECT_NE(Card(1).transform().localRotation(), engine::Quaternion(1, 0, 0, 0)) << "a refusal shakes";
     }
-    EXPECT_FALSE(SaveManager::KeyExists(ShopPurchase::KEY_PENDING)) << "the purchase finished";
     UnloadGame();
   }
 }
