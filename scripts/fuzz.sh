@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang's libFuzzer (the fuzz preset) and runs one of them.
 #   scripts/fuzz.sh TARGET [SECONDS] [JOBS]
 # TARGET is one of fuzz/CMakeLists.txt's targets (remote_config, level_pattern, template,
-# tuning, script, save_store). New inputs go to build/fuzz/corpus/TARGET (seeded from
+# tuning, script, save_store, shop_document). New inputs go to build/fuzz/corpus/TARGET (seeded from
 # fuzz/corpus/TARGET); a crash input is written to fuzz/crashes/TARGET, where the test suite
 # replays it from then on: fix the crash, keep the file.
 set -euo pipefail

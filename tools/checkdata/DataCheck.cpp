@@ -11,6 +11,7 @@
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/services/RemoteValues.h"
+#include "game/economy/ShopCatalog.h"
 #include "game/economy/UpgradeSO.h"
 #include "game/foundation/ABTestValues.h"
 #include "game/hole/LevelData.h"
@@ -131,6 +132,28 @@ Report CheckDataFolder(const fs::path& root) {
     if (!fs::exists(root / "HoleSkins" / (slot.name + ".json")))
       report.problems.push_back(fmt::format(
           "data/scene/PlayerController.json: skin \"{}\" has no file in data/HoleSkins", slot.name));
+
+  // The shops' authored items: every card names a skin that exists, every set a weapon template.
+  HoleSkinCatalog skins;
+  Collect(report, [&] { skins = LoadHoleSkinCatalog(); });
+  if (skins.cards.empty())
+    report.problems.push_back("data/shop/HoleSkinShop.json: the hole skin shop has no card");
+  for (const HoleSkinCard& card : skins.cards)
+    if (!fs::exists(root / "HoleSkins" / (card.skin + ".json")))
+      report.problems.push_back(fmt::format(
+          "data/shop/HoleSkinShop.json: card \"{}\" names the skin \"{}\", which data/HoleSkins lacks",
+          card.title, card.skin));
+  std::vector<WeaponSetEntry> sets;
+  Collect(report, [&] { sets = LoadWeaponCatalog(); });
+  if (sets.size() != kWeaponKinds.size())
+    report.problems.push_back(
+        fmt::format("data/shop/WeaponShop.json: {} weapon sets, one per weapon kind ({}) expected",
+                    sets.size(), kWeaponKinds.size()));
+  for (const WeaponSetEntry& set : sets)
+    if (!templates.contains(set.weaponTemplate))
+      report.problems.push_back(fmt::format(
+          "data/shop/WeaponShop.json: set \"{}\" shows the template \"{}\", which data/templates lacks",
+          set.title, set.weaponTemplate));
 
   const std::vector<std::string> patterns = StemsIn(root / "levelPatterns");
   if (std::find(patterns.begin(), patterns.end(), "Level_0") == patterns.end())
