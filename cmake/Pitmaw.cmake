@@ -43,7 +43,8 @@ function(pitmaw_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE pitmaw_options pitmaw_testing ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE pitmaw_options pitmaw_testing pitmaw_sanitize_support ${ARG_DEPS} GTest::gmock
+    GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PITMAW_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
 endfunction()

@@ -1,5 +1,5 @@
 // Mesa's driver is unloaded before LeakSanitizer looks, which would hide the name its leaks are
-// suppressed by (tests/support/LeakSuppressions.cpp); keeping it loaded keeps its frames named.
+// suppressed by (LeakSuppressions.cpp beside this file); keeping it loaded keeps its frames named.
 #include <dlfcn.h>
 
 #include <initializer_list>
