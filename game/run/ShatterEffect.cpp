@@ -1,0 +1,165 @@
+#include "game/run/ShatterEffect.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "game/run/RunLayers.h"
+
+namespace pitmaw {
+namespace {
+
+using B = StickmanBone;
+using engine::Vector3;
+
+struct PieceSpec {
+  const char* name;
+  B bone;
+  B second;
+  bool hasSecond;
+  float mass;  // kilograms
+};
+
+constexpr std::array<PieceSpec, ShatterEffect::kPieceCount> kPieces{{
+    {"Head", B::Head, B::Head, false, 4},
+    {"Torso", B::Spine, B::Hips, true, 12},
+    {"Arm.L", B::UpperArmL, B::LowerArmL, true, 3},
+    {"Arm.R", B::UpperArmR, B::LowerArmR, true, 3},
+    {"Leg.L", B::UpperLegL, B::LowerLegL, true, 6},
+    {"Leg.R", B::UpperLegR, B::LowerLegR, true, 6},
+}};
+
+// Rough shapes of the pieces in the figure's reference metres.
+void AddPieceShape(engine::GameObject& go, B bone, float t) {
+  if (bone == B::Head) {
+    auto& sphere = go.AddComponent<engine::SphereCollider>();
+    sphere.SetRadius(0.17f);
+    sphere.SetCenter({0, 0.17f, 0});
+    return;
+  }
+  auto& capsule = go.AddComponent<engine::CapsuleCollider>();
+  capsule.SetDirection(1);
+  if (bone == B::Spine) {
+    capsule.SetRadius(0.15f * t);
+    capsule.SetHeight(0.8f);
+    capsule.SetCenter({0, 0.25f, 0});
+  } else if (bone == B::UpperArmL || bone == B::UpperArmR) {
+    capsule.SetRadius(0.07f * t);
+    capsule.SetHeight(0.72f);
+    capsule.SetCenter({0, -0.3f, 0});
+  } else {
+    capsule.SetRadius(0.08f * t);
+    capsule.SetHeight(1.0f);
+    capsule.SetCenter({0, -0.46f, 0});
+  }
+}
+
+engine::MeshRenderer& AddPart(engine::GameObject& parent, const char* name, const engine::MeshPtr& mesh) {
+  engine::GameObject& go = engine::CreateGameObject(name, &parent.transform());
+  go.SetLayer(kLayerDebris);
+  return go.AddComponent<engine::MeshRenderer>(mesh, StickmanMaterial());
+}
+
+}  // namespace
+
+void ShatterEffect::ApplyLook(const StickmanLook& look) {
+  const StickmanMeshes& meshes = StickmanMeshesFor(look);
+  for (Piece& p : pieces) {
+    if (p.part) p.part->SetMesh(meshes.parts[static_cast<size_t>(p.bone)]);
+    if (p.secondPart) p.secondPart->SetMesh(meshes.parts[static_cast<size_t>(p.second)]);
+  }
+}
+
+void ShatterEffect::Scatter(const Vector3& push) {
+  _scattered = true;
+  _age = 0;
+  const Stickman* source = figure.Get();
+  for (Piece& p : pieces) {
+    if (!p.body) continue;
+    engine::Transform& piece = p.body->transform();
+    if (p.visual) p.visual->SetLocalScale(1);
+    if (source) {
+      const engine::Transform& bone = source->bone(p.bone);
+      piece.SetPosition(bone.position());
+      piece.SetRotation(bone.rotation());
+      if (p.hasSecond && p.secondPart) {
+        // The second part keeps the place it had relative to the first.
+        const engine::Transform& second = source->bone(p.second);
+        engine::Transform& part = p.secondPart->transform();
+        part.SetPosition(second.position());
+        part.SetRotation(second.rotation());
+      }
+    }
+    const float up = engine::Random::Range(2.5f, 5.0f);
+    const Vector3 spread(engine::Random::Range(-2.0f, 2.0f), up, engine::Random::Range(-1.0f, 1.0f));
+    p.body->SetVelocity(push * engine::Random::Range(0.6f, 1.2f) + spread);
+    p.body->SetAngularVelocity(engine::Random::InsideUnitSphere() * 9.0f);
+  }
+}
+
+void ShatterEffect::Update() {
+  if (!_scattered) return;
+  _age += engine::Time::deltaTime();
+  if (_age <= kScatterSeconds) return;
+  const float left = 1 - (_age - kScatterSeconds) / kFadeSeconds;
+  if (left <= 0) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  for (Piece& p : pieces)
+    if (p.visual) p.visual->SetLocalScale(left);
+}
+
+ShatterEffect& BuildShatterEffect(Stickman& figure, engine::Transform& parent) {
+  engine::GameObject& root = engine::CreateGameObject("BreakVfx", &parent);
+  root.SetLayer(kLayerDebris);
+  // The pieces measure in the figure's reference metres, like its bones.
+  root.transform().SetLocalScale(figure.rig->transform().localScale());
+  auto& effect = root.AddComponent<ShatterEffect>();
+  effect.figure = engine::Ref<Stickman>(&figure);
+  const StickmanMeshes& meshes = StickmanMeshesFor(figure.look);
+  for (size_t i = 0; i < kPieces.size(); ++i) {
+    const PieceSpec& spec = kPieces[i];
+    engine::GameObject& go = engine::CreateGameObject(spec.name, &root.transform());
+    go.SetLayer(kLayerDebris);
+    AddPieceShape(go, spec.bone, figure.look.thickness);
+    auto& body = go.AddComponent<engine::Rigidbody>();
+    body.SetMass(spec.mass);
+    body.SetDrag(0.3f);
+    body.SetAngularDrag(0.6f);
+    engine::GameObject& visual = engine::CreateGameObject("Visual", &go.transform());
+    visual.SetLayer(kLayerDebris);
+    ShatterEffect::Piece& piece = effect.pieces[i];
+    piece.body = &body;
+    piece.visual = &visual.transform();
+    piece.bone = spec.bone;
+    piece.second = spec.second;
+    piece.hasSecond = spec.hasSecond;
+    piece.part = &AddPart(visual, "Part", meshes.parts[static_cast<size_t>(spec.bone)]);
+    if (spec.hasSecond)
+      piece.secondPart = &AddPart(visual, "Part2", meshes.parts[static_cast<size_t>(spec.second)]);
+  }
+  // Dust where the figure stood.
+  auto& dust = root.AddComponent<engine::ParticleSystem>();
+  dust.looping = false;
+  dust.bursts.push_back({0, 10});
+  dust.maxParticles = 12;
+  dust.shape = engine::ParticleSystem::Shape::Hemisphere;
+  dust.shapeRadius = 0.4f;
+  dust.startSpeed = {1.0f, 2.5f};
+  dust.startLifetime = {0.4f, 0.8f};
+  dust.startSize = {0.25f, 0.5f};
+  dust.startColor = engine::Color::Lerp(figure.look.body, engine::Color::FromHex(0xDDDDDD), 0.5f);
+  dust.colorOverLifetime = engine::Gradient::Between(dust.startColor, dust.startColor.WithAlpha(0));
+  dust.drag = 2;
+  root.SetActive(false);
+  return effect;
+}
+
+}  // namespace pitmaw
