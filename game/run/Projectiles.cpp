@@ -8,6 +8,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/TrailRenderer.h"
@@ -16,7 +17,7 @@
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
-#include "game/hole/Templates.h"
+#include "game/hole/LevelData.h"
 #include "game/run/ProjectileEffects.h"
 #include "game/run/ResetTrail.h"
 #include "game/run/RunLayers.h"
@@ -106,13 +107,53 @@ engine::MaterialPtr FlameMaterial(const Color& color) {
   return m;
 }
 
+// The level data's unit shapes cut coarser than the level's own: hundreds of projectiles fly at
+// once, each a few pixels across.
+engine::MeshPtr CoarseShape(PrimitiveKind kind) {
+  namespace p = engine::primitives;
+  static std::array<engine::MeshPtr, 8> cache;
+  engine::MeshPtr& mesh = cache[static_cast<size_t>(kind)];
+  if (mesh) return mesh;
+  switch (kind) {
+    case PrimitiveKind::Box:
+      mesh = p::Box(Vector3(1));
+      break;
+    case PrimitiveKind::Sphere:
+      mesh = p::Sphere(0.5f, 7, 4);
+      break;
+    case PrimitiveKind::Cylinder:
+      mesh = p::Cylinder(0.5f, 1.0f, 7);
+      break;
+    case PrimitiveKind::Capsule:
+      mesh = p::Capsule(0.5f, 2.0f, 7, 2);
+      break;
+    case PrimitiveKind::Cone:
+      mesh = p::Cone(0.5f, 1.0f, 7);
+      break;
+    case PrimitiveKind::Disc:
+      mesh = p::Disc(0.5f, 8);
+      break;
+    case PrimitiveKind::Ring:
+      mesh = p::Ring(0.35f, 0.5f, 10);
+      break;
+    case PrimitiveKind::Plane:
+      mesh = p::Plane(1.0f, 1.0f);
+      break;
+  }
+  return mesh;
+}
+
 // The weapon's default look, centred on its own middle (templates stand on their base).
 engine::MeshPtr WeaponModel(WeaponType type) {
   const std::string name = "Weapon_" + std::string(WeaponTypeName(type));
   const ObjectTemplate data = LoadTemplate(name);
   const std::vector<ModelPart>& parts =
       data.weapon && !data.weapon->skins.empty() ? data.weapon->skins.front().parts : data.parts;
-  return BakeParts(parts, "Projectile/" + name);
+  engine::Model model;
+  for (const ModelPart& part : parts)
+    model.Add(CoarseShape(part.mesh), part.position, engine::math::Euler(part.rotation), part.scale,
+              part.color);
+  return model.Bake("Projectile/" + name);
 }
 
 // A burst of sparks and a fireball that swells and fades: the blast of an explosive, the flash
@@ -121,7 +162,7 @@ GameObject& BuildBlast(GameObject& parent, std::string name, float radius, const
                        const Color& smoke) {
   GameObject& go = engine::CreateGameObject(std::move(name), &parent.transform());
   go.SetLayer(parent.layer());
-  static const engine::MeshPtr sphere = engine::primitives::Sphere(0.5f, 12, 8);
+  static const engine::MeshPtr sphere = engine::primitives::Sphere(0.5f, 7, 5);
   auto& blast = go.AddComponent<Blast>();
   blast.radius = radius;
   // A bright core, then flame-coloured puffs around it, each a moment after the last; the
@@ -150,8 +191,8 @@ GameObject& BuildBlast(GameObject& parent, std::string name, float radius, const
   auto& ps = go.AddComponent<engine::ParticleSystem>();
   ps.looping = false;
   ps.duration = 1.0f;
-  ps.bursts.push_back({0, 26});
-  ps.maxParticles = 32;
+  ps.bursts.push_back({0, 16});
+  ps.maxParticles = 16;
   ps.shape = engine::ParticleSystem::Shape::Hemisphere;
   ps.shapeRadius = radius * 0.2f;
   ps.startSpeed = {radius * 2.0f, radius * 4.0f};
@@ -168,12 +209,16 @@ GameObject& BuildBlast(GameObject& parent, std::string name, float radius, const
 
 void BuildProjectile(GameObject& root, const ProjectileLook& look, const engine::MeshPtr& model) {
   root.SetLayer(kLayerProjectile);
+  // Off until WeaponTrail throws it: the run's throws are pictures only and cost the physics
+  // nothing.
   auto& body = root.AddComponent<engine::Rigidbody>();
   body.SetIsKinematic(true);
   body.SetUseGravity(false);
+  body.SetEnabled(false);
   auto& hit = root.AddComponent<engine::SphereCollider>();
   hit.SetIsTrigger(true);
   hit.SetRadius(look.hitRadius);
+  hit.SetEnabled(false);
 
   GameObject& flying = engine::CreateGameObject("Flying", &root.transform());
   flying.SetLayer(kLayerProjectile);
@@ -181,7 +226,7 @@ void BuildProjectile(GameObject& root, const ProjectileLook& look, const engine:
   trail.startWidth = look.trailWidth;
   trail.endWidth = 0;
   trail.time = look.trailTime;
-  trail.minVertexDistance = 0.15f;
+  trail.minVertexDistance = 0.6f;  // a flight of 30 m in 0.4 s leaves a few dozen points, not hundreds
   trail.colorGradient = engine::Gradient::Between(look.trailColor, look.trailColor.WithAlpha(0));
   GameObject& spinner = engine::CreateGameObject("Spin", &flying.transform());
   spinner.SetLayer(kLayerProjectile);
@@ -191,7 +236,7 @@ void BuildProjectile(GameObject& root, const ProjectileLook& look, const engine:
   shape.transform().SetLocalScale(look.modelScale);
   if (look.tracer) {
     // A streak along the direction of flight.
-    static const engine::MeshPtr streak = engine::primitives::Capsule(0.07f, 0.9f, 8, 3);
+    static const engine::MeshPtr streak = engine::primitives::Capsule(0.07f, 0.9f, 6, 2);
     shape.transform().SetLocalEulerAngles({90, 0, 0});
     shape.AddComponent<engine::MeshRenderer>(streak, GlowMaterial(look.tracerColor));
   } else {

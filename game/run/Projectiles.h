@@ -6,8 +6,9 @@
 //
 // A projectile, as built from data/run/Projectiles.json:
 //   <root>            layer kLayerProjectile; a kinematic Rigidbody and a trigger sphere (what
-//                     strikes a boss's "EnemyGiant" trigger); WeaponTrail (the boss fight's
-//                     flight) and ResetTrail (a reused projectile starts without a streak)
+//                     strikes a boss's "EnemyGiant" trigger), both off until WeaponTrail throws
+//                     it; WeaponTrail (the boss fight's flight) and ResetTrail (a reused
+//                     projectile starts without a streak)
 //     child 0  "Flying"     the flying object: its trail, and under it the spinning model (the
 //                           weapon's own model, or a glowing tracer for the pistol and the uzi)
 //     child 1  "Explosion"  explosive kinds only, hidden: the blast shown where the throw lands

@@ -1,12 +1,15 @@
 #include "game/run/ShatterEffect.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -36,12 +39,12 @@ constexpr std::array<PieceSpec, ShatterEffect::kPieceCount> kPieces{{
 }};
 
 // Rough shapes of the pieces in the figure's reference metres.
-void AddPieceShape(engine::GameObject& go, B bone, float t) {
+engine::Collider& AddPieceShape(engine::GameObject& go, B bone, float t) {
   if (bone == B::Head) {
     auto& sphere = go.AddComponent<engine::SphereCollider>();
     sphere.SetRadius(0.17f);
     sphere.SetCenter({0, 0.17f, 0});
-    return;
+    return sphere;
   }
   auto& capsule = go.AddComponent<engine::CapsuleCollider>();
   capsule.SetDirection(1);
@@ -58,23 +61,46 @@ void AddPieceShape(engine::GameObject& go, B bone, float t) {
     capsule.SetHeight(1.0f);
     capsule.SetCenter({0, -0.46f, 0});
   }
+  return capsule;
 }
 
-engine::MeshRenderer& AddPart(engine::GameObject& parent, const char* name, const engine::MeshPtr& mesh) {
-  engine::GameObject& go = engine::CreateGameObject(name, &parent.transform());
-  go.SetLayer(kLayerDebris);
-  return go.AddComponent<engine::MeshRenderer>(mesh, StickmanMaterial());
+void SetSimulated(ShatterEffect::Piece& p, bool on) {
+  if (p.body && p.body->enabled() != on) p.body->SetEnabled(on);
+  if (p.shape && p.shape->enabled() != on) p.shape->SetEnabled(on);
 }
 
 }  // namespace
 
-void ShatterEffect::ApplyLook(const StickmanLook& look) {
-  const StickmanMeshes& meshes = StickmanMeshesFor(look);
-  for (Piece& p : pieces) {
-    if (p.part) p.part->SetMesh(meshes.parts[static_cast<size_t>(p.bone)]);
-    if (p.secondPart) p.secondPart->SetMesh(meshes.parts[static_cast<size_t>(p.second)]);
+const std::array<engine::MeshPtr, ShatterEffect::kPieceCount>& ShatterPieceMeshes(const StickmanLook& look) {
+  static std::map<std::string, std::array<engine::MeshPtr, ShatterEffect::kPieceCount>, std::less<>> cache;
+  if (auto it = cache.find(look.name); it != cache.end()) return it->second;
+  const StickmanMeshes& parts = StickmanMeshesFor(look);
+  std::array<engine::MeshPtr, ShatterEffect::kPieceCount> meshes;
+  for (size_t i = 0; i < kPieces.size(); ++i) {
+    const PieceSpec& spec = kPieces[i];
+    engine::Model m;
+    m.Add(parts.parts[static_cast<size_t>(spec.bone)], engine::Color{});
+    if (spec.hasSecond) {
+      // The second bone in its rest place relative to the first: below it, or (the pelvis, the
+      // spine's parent) where the spine sits on it.
+      const Vector3 rest =
+          spec.second == B::Hips ? -StickmanBoneRest(B::Spine) : StickmanBoneRest(spec.second);
+      m.Add(parts.parts[static_cast<size_t>(spec.second)], rest);
+    }
+    meshes[i] = m.Bake("Stickman/" + look.name + "/Piece/" + spec.name);
   }
+  return cache.emplace(look.name, meshes).first->second;
 }
+
+void ShatterEffect::ApplyLook(const StickmanLook& look) {
+  const auto& meshes = ShatterPieceMeshes(look);
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (pieces[i].renderer) pieces[i].renderer->SetMesh(meshes[i]);
+}
+
+bool ShatterEffect::Simulated(const Piece& piece) { return piece.body && piece.body->enabled(); }
+
+void ShatterEffect::Settle(Piece& piece) { SetSimulated(piece, false); }
 
 void ShatterEffect::Scatter(const Vector3& push) {
   _scattered = true;
@@ -83,19 +109,13 @@ void ShatterEffect::Scatter(const Vector3& push) {
   for (Piece& p : pieces) {
     if (!p.body) continue;
     engine::Transform& piece = p.body->transform();
-    if (p.visual) p.visual->SetLocalScale(1);
+    piece.SetLocalScale(1);
     if (source) {
       const engine::Transform& bone = source->bone(p.bone);
       piece.SetPosition(bone.position());
       piece.SetRotation(bone.rotation());
-      if (p.hasSecond && p.secondPart) {
-        // The second part keeps the place it had relative to the first.
-        const engine::Transform& second = source->bone(p.second);
-        engine::Transform& part = p.secondPart->transform();
-        part.SetPosition(second.position());
-        part.SetRotation(second.rotation());
-      }
     }
+    SetSimulated(p, true);
     const float up = engine::Random::Range(2.5f, 5.0f);
     const Vector3 spread(engine::Random::Range(-2.0f, 2.0f), up, engine::Random::Range(-1.0f, 1.0f));
     p.body->SetVelocity(push * engine::Random::Range(0.6f, 1.2f) + spread);
@@ -106,14 +126,28 @@ void ShatterEffect::Scatter(const Vector3& push) {
 void ShatterEffect::Update() {
   if (!_scattered) return;
   _age += engine::Time::deltaTime();
-  if (_age <= kScatterSeconds) return;
+  if (_age <= kScatterSeconds) {
+    if (_age < kRestAfter) return;
+    for (Piece& p : pieces) {
+      if (!Simulated(p)) continue;
+      const Vector3 v = p.body->velocity();
+      const Vector3 w = p.body->angularVelocity();
+      if (glm::dot(v, v) < kRestSpeed * kRestSpeed && glm::dot(w, w) < kRestAngularSpeed * kRestAngularSpeed)
+        Settle(p);
+    }
+    return;
+  }
   const float left = 1 - (_age - kScatterSeconds) / kFadeSeconds;
   if (left <= 0) {
     engine::Destroy(gameObject());
     return;
   }
-  for (Piece& p : pieces)
-    if (p.visual) p.visual->SetLocalScale(left);
+  for (Piece& p : pieces) {
+    if (!p.body) continue;
+    if (Simulated(p)) Settle(p);
+    // Out of the simulation, so the shrinking never rebuilds a body's shape.
+    p.body->transform().SetLocalScale(left);
+  }
 }
 
 ShatterEffect& BuildShatterEffect(Stickman& figure, engine::Transform& parent) {
@@ -123,38 +157,31 @@ ShatterEffect& BuildShatterEffect(Stickman& figure, engine::Transform& parent) {
   root.transform().SetLocalScale(figure.rig->transform().localScale());
   auto& effect = root.AddComponent<ShatterEffect>();
   effect.figure = engine::Ref<Stickman>(&figure);
-  const StickmanMeshes& meshes = StickmanMeshesFor(figure.look);
+  const auto& meshes = ShatterPieceMeshes(figure.look);
   for (size_t i = 0; i < kPieces.size(); ++i) {
     const PieceSpec& spec = kPieces[i];
     engine::GameObject& go = engine::CreateGameObject(spec.name, &root.transform());
     go.SetLayer(kLayerDebris);
-    AddPieceShape(go, spec.bone, figure.look.thickness);
+    ShatterEffect::Piece& piece = effect.pieces[i];
+    piece.shape = &AddPieceShape(go, spec.bone, figure.look.thickness);
     auto& body = go.AddComponent<engine::Rigidbody>();
     body.SetMass(spec.mass);
     body.SetDrag(0.3f);
     body.SetAngularDrag(0.6f);
-    engine::GameObject& visual = engine::CreateGameObject("Visual", &go.transform());
-    visual.SetLayer(kLayerDebris);
-    ShatterEffect::Piece& piece = effect.pieces[i];
     piece.body = &body;
-    piece.visual = &visual.transform();
     piece.bone = spec.bone;
-    piece.second = spec.second;
-    piece.hasSecond = spec.hasSecond;
-    piece.part = &AddPart(visual, "Part", meshes.parts[static_cast<size_t>(spec.bone)]);
-    if (spec.hasSecond)
-      piece.secondPart = &AddPart(visual, "Part2", meshes.parts[static_cast<size_t>(spec.second)]);
+    piece.renderer = &go.AddComponent<engine::MeshRenderer>(meshes[i], StickmanMaterial());
   }
   // Dust where the figure stood.
   auto& dust = root.AddComponent<engine::ParticleSystem>();
   dust.looping = false;
-  dust.bursts.push_back({0, 10});
-  dust.maxParticles = 12;
+  dust.bursts.push_back({0, 6});
+  dust.maxParticles = 6;
   dust.shape = engine::ParticleSystem::Shape::Hemisphere;
   dust.shapeRadius = 0.4f;
   dust.startSpeed = {1.0f, 2.5f};
   dust.startLifetime = {0.4f, 0.8f};
-  dust.startSize = {0.25f, 0.5f};
+  dust.startSize = {0.35f, 0.6f};
   dust.startColor = engine::Color::Lerp(figure.look.body, engine::Color::FromHex(0xDDDDDD), 0.5f);
   dust.colorOverLifetime = engine::Gradient::Between(dust.startColor, dust.startColor.WithAlpha(0));
   dust.drag = 2;

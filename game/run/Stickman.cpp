@@ -47,67 +47,82 @@ const BoneInfo& Info(StickmanBone bone) { return kBones[static_cast<size_t>(bone
 
 constexpr Quaternion kNoTurn{1, 0, 0, 0};
 
+// How finely the round parts are cut. A crowd of small figures takes few triangles each (a
+// figure a few dozen pixels tall shows no facets); the giant fills the screen and needs more.
+struct Detail {
+  int limb, limbRings, torso, head, headRings;
+  int small, smallRings;  // eyes and hands; 0: box eyes and no hands (the forearm's end is the hand)
+};
+Detail DetailOf(const StickmanLook& look) {
+  return look.highDetail ? Detail{12, 4, 14, 16, 10, 10, 6} : Detail{6, 2, 8, 8, 6, 0, 0};
+}
+
 // A capsule of radius r from the joint (y = 0) down to y = -length, its caps rounding both ends.
-void AddLimb(engine::Model& m, float r, float length, const Color& c) {
-  m.Add(engine::primitives::Capsule(r, length + 2 * r, 8, 3), {0, -length / 2, 0}, kNoTurn, Vector3(1), c);
+void AddLimb(engine::Model& m, const Detail& d, float r, float length, const Color& c) {
+  m.Add(engine::primitives::Capsule(r, length + 2 * r, d.limb, d.limbRings), {0, -length / 2, 0}, kNoTurn,
+        Vector3(1), c);
 }
 
 engine::MeshPtr BakePart(StickmanBone bone, const StickmanLook& look) {
   namespace p = engine::primitives;
   const float t = look.thickness;
+  const Detail d = DetailOf(look);
   engine::Model m;
   switch (bone) {
     case StickmanBone::Hips:
       // The pelvis: a short bar across the tops of the legs.
-      m.Add(p::Capsule(0.11f * t, 0.12f + 0.22f * t, 8, 3), {0, 0, 0}, engine::math::Euler({0, 0, 90}),
-            Vector3(1), look.body);
+      m.Add(p::Capsule(0.11f * t, 0.12f + 0.22f * t, d.torso, d.limbRings), {0, 0, 0},
+            engine::math::Euler({0, 0, 90}), Vector3(1), look.body);
       break;
     case StickmanBone::Spine:
       // The torso, a little wider than deep, from the pelvis up into the neck.
-      m.Add(p::Capsule(0.14f * t, 0.56f + 0.28f * t, 8, 3), {0, 0.28f, 0}, kNoTurn, {1.15f, 1, 0.85f},
-            look.body);
+      m.Add(p::Capsule(0.14f * t, 0.56f + 0.28f * t, d.torso, d.limbRings), {0, 0.28f, 0}, kNoTurn,
+            {1.15f, 1, 0.85f}, look.body);
       break;
     case StickmanBone::Head: {
       const float r = 0.17f * (0.85f + 0.15f * t);
-      m.Add(p::Sphere(r, 12, 8), {0, r, 0}, kNoTurn, Vector3(1), look.head);
+      m.Add(p::Sphere(r, d.head, d.headRings), {0, r, 0}, kNoTurn, Vector3(1), look.head);
       const float eyeY = r * 0.88f;
       const float eyeZ = r * 0.9f;
       for (float side : {-1.0f, 1.0f}) {
-        m.Add(p::Sphere(0.032f, 6, 4), {side * 0.065f, eyeY, eyeZ}, kNoTurn, {1, 1.3f, 0.6f}, look.eyes);
+        m.Add(d.small ? p::Sphere(0.032f, d.small, d.smallRings) : p::Box(Vector3(0.055f)),
+              {side * 0.065f, eyeY, eyeZ}, kNoTurn, {1, 1.3f, 0.6f}, look.eyes);
         if (look.angryBrows)
           // Inner ends down: a frown.
           m.Add(p::Box(Vector3(1)), {side * 0.068f, eyeY + 0.06f, eyeZ * 0.97f},
                 engine::math::Euler({0, 0, side * 22.0f}), {0.08f, 0.022f, 0.03f}, look.eyes);
       }
       if (look.helmet) {
-        m.Add(p::Sphere(r * 1.06f, 12, 8), {0, r * 1.27f, 0}, kNoTurn, {1, 0.7f, 1}, look.helmetColor);
-        m.Add(p::Cylinder(r * 1.18f, 0.025f, 16), {0, r * 1.27f, 0.01f}, kNoTurn, Vector3(1),
+        m.Add(p::Sphere(r * 1.06f, d.head, d.headRings), {0, r * 1.27f, 0}, kNoTurn, {1, 0.7f, 1},
+              look.helmetColor);
+        m.Add(p::Cylinder(r * 1.18f, 0.025f, d.head), {0, r * 1.27f, 0.01f}, kNoTurn, Vector3(1),
               look.helmetColor);
       }
       break;
     }
     case StickmanBone::UpperArmL:
     case StickmanBone::UpperArmR:
-      AddLimb(m, 0.06f * t, Info(bone).length, look.body);
+      AddLimb(m, d, 0.06f * t, Info(bone).length, look.body);
       break;
     case StickmanBone::LowerArmL:
     case StickmanBone::LowerArmR:
-      AddLimb(m, 0.055f * t, 0.28f, look.body);
-      m.Add(p::Sphere(0.075f * t, 8, 6), {0, -0.30f, 0}, kNoTurn, Vector3(1), look.body);
+      AddLimb(m, d, 0.055f * t, 0.28f, look.body);
+      if (d.small)
+        m.Add(p::Sphere(0.075f * t, d.small, d.smallRings), {0, -0.30f, 0}, kNoTurn, Vector3(1), look.body);
       if (look.shield && bone == StickmanBone::LowerArmL) {
         // Strapped to the outside of the forearm, its face turned outwards (-x).
-        m.Add(p::Cylinder(0.2f, 0.04f, 16), {-0.085f * t, -0.16f, 0.02f}, engine::math::Euler({0, 0, 90}),
+        m.Add(p::Cylinder(0.2f, 0.04f, d.head), {-0.085f * t, -0.16f, 0.02f}, engine::math::Euler({0, 0, 90}),
               Vector3(1), look.shieldColor);
-        m.Add(p::Sphere(0.05f, 8, 6), {-0.11f * t, -0.16f, 0.02f}, kNoTurn, Vector3(1), look.helmetColor);
+        m.Add(p::Sphere(0.05f, 6, 3), {-0.11f * t, -0.16f, 0.02f}, kNoTurn, Vector3(1), look.helmetColor);
       }
       break;
     case StickmanBone::UpperLegL:
     case StickmanBone::UpperLegR:
-      AddLimb(m, 0.075f * t, Info(bone).length, look.body);
+      AddLimb(m, d, 0.075f * t, Info(bone).length, look.body);
       break;
     case StickmanBone::LowerLegL:
     case StickmanBone::LowerLegR:
-      AddLimb(m, 0.07f * t, 0.44f, look.body);
+      AddLimb(m, d, 0.07f * t, 0.44f, look.body);
       m.Add(p::Box(Vector3(1)), {0, -0.465f, 0.05f}, kNoTurn, {0.13f * t, 0.07f, 0.25f}, look.body);
       break;
   }
@@ -119,8 +134,13 @@ engine::MeshPtr BakePart(StickmanBone bone, const StickmanLook& look) {
 std::string_view StickmanBonePath(StickmanBone bone) { return Info(bone).path; }
 StickmanBone StickmanBoneParent(StickmanBone bone) { return Info(bone).parent; }
 float StickmanBoneLength(StickmanBone bone) { return Info(bone).length; }
+Vector3 StickmanBoneRest(StickmanBone bone) { return Info(bone).rest; }
 
-StickmanLook StickmanLook::Runner() { return {}; }
+StickmanLook StickmanLook::Runner() {
+  StickmanLook look;
+  look.highDetail = true;  // one figure, the nearest to the camera
+  return look;
+}
 
 StickmanLook StickmanLook::Enemy() {
   StickmanLook look;
@@ -148,6 +168,7 @@ StickmanLook StickmanLook::GiantBoss() {
   look.angryBrows = true;
   look.height = 9.0f;
   look.thickness = 1.6f;
+  look.highDetail = true;
   return look;
 }
 

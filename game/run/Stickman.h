@@ -54,6 +54,8 @@ inline constexpr int kStickmanBoneCount = 11;
 [[nodiscard]] std::string_view StickmanBonePath(StickmanBone bone);
 // The bone's parent, or the hips for the hips.
 [[nodiscard]] StickmanBone StickmanBoneParent(StickmanBone bone);
+// The bone's place under its parent in the bind pose (reference metres).
+[[nodiscard]] engine::Vector3 StickmanBoneRest(StickmanBone bone);
 // Bone lengths of the reference figure (metres, before the look's height scales it): from the
 // bone's joint to the joint of the next bone down the chain, or to the end of the part.
 [[nodiscard]] float StickmanBoneLength(StickmanBone bone);
@@ -72,6 +74,7 @@ struct StickmanLook {
   engine::Color helmetColor = engine::Color::FromHex(0x9AA3AD);
   bool shield = false;  // a round shield on the left forearm (immune enemies)
   engine::Color shieldColor = engine::Color::FromHex(0x6B7785);
+  bool highDetail = false;  // rounder parts, for a figure that fills the screen
 
   // The player's runner: blue, slim, 1.8 m.
   [[nodiscard]] static StickmanLook Runner();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectPool.h"
@@ -19,6 +20,8 @@ void WeaponTrail::Awake() {
   Transform& t = transform();
   _impactLocalPosition = impactVFX ? impactVFX->transform().localPosition() : Vector3(0);
   gameObject().GetComponentsInChildren(_trails, /*includeInactive*/ true);
+  _body = GetComponent<engine::Rigidbody>();
+  _strike = GetComponent<engine::Collider>();
   // The template's own state, which every spawn starts from again (a flight shrinks the
   // projectile to nothing, turns it and hides its parts).
   _restScale = t.localScale();
@@ -53,6 +56,7 @@ void WeaponTrail::OnEnable() {
 
 void WeaponTrail::OnDisable() {
   StopFlight();
+  SetStriking(false);
   CancelInvoke();
   RecallImpactEffect(true);
   _flying = false;
@@ -77,6 +81,11 @@ void WeaponTrail::RecallImpactEffect(bool hide) {
   impactVFX->SetActive(false);
 }
 
+void WeaponTrail::SetStriking(bool on) {
+  if (_body && _body->enabled() != on) _body->SetEnabled(on);
+  if (_strike && _strike->enabled() != on) _strike->SetEnabled(on);
+}
+
 void WeaponTrail::StopFlight() {
   engine::DOKill(transform());
   if (Transform* child = FlyingObject()) engine::DOKill(*child);
@@ -97,6 +106,7 @@ void WeaponTrail::Shoot(Transform* target, std::string_view enemyTag, int target
   _targetID = targetID;
   _hit = false;
   _flying = true;
+  SetStriking(true);
 
   for (engine::TrailRenderer* trail : _trails) trail->startWidth = trailWidth;
   Transform& t = transform();
@@ -157,6 +167,7 @@ void WeaponTrail::OnTriggerEnter(engine::Collider& other) {
 
 void WeaponTrail::Impact() {
   _hit = true;
+  SetStriking(false);
   if (impactVFX && !impactVFX->IsDestroyed()) {
     Transform& vfx = impactVFX->transform();
     vfx.SetParent(nullptr, true);
@@ -174,6 +185,7 @@ void WeaponTrail::Despawn() {
   _despawned = true;
   _flying = false;
   CancelInvoke();
+  SetStriking(false);
   if (impactVFX && !impactVFX->IsDestroyed()) {
     RecallImpactEffect(false);
     engine::DOScale(impactVFX->transform(), Vector3(0), kDespawnSeconds).SetEase(engine::Ease::Linear);

@@ -14,6 +14,9 @@
 //   Despawn            impactVFX comes back under the projectile and shrinks to 0 over 0.2; the
 //                      projectile returns to the pool 0.2 later
 //
+// The projectile's trigger and body take part in the simulation only from Shoot until the
+// impact or Despawn; a projectile its user throws by other means never touches the physics.
+//
 // Despawn runs once per spawn, whatever happens in between: a second request (an impact during
 // the shrink, a late delayed call) does nothing, and a projectile that is disabled (taken back by
 // its user, or by the pool) drops its pending flight and calls, puts its impact effect back under
@@ -31,6 +34,7 @@
 namespace engine {
 class Collider;
 class GameObject;
+class Rigidbody;
 class TrailRenderer;
 class Transform;
 }  // namespace engine
@@ -78,6 +82,7 @@ class WeaponTrail final : public engine::Component {
   void StopFlight();
   void ScheduleDespawn(float delay);
   void RecallImpactEffect(bool hide);
+  void SetStriking(bool on);
   [[nodiscard]] engine::Transform* FlyingObject() const;
 
   engine::Ref<engine::Transform> _target;
@@ -97,6 +102,8 @@ class WeaponTrail final : public engine::Component {
   };
   std::vector<ChildRest> _childRest;
   std::vector<engine::TrailRenderer*> _trails;
+  engine::Rigidbody* _body = nullptr;
+  engine::Collider* _strike = nullptr;
   engine::Vector3 _restScale{1};
   engine::Quaternion _restRotation{1, 0, 0, 0};
   engine::Vector3 _flyingRest{0};

@@ -116,7 +116,8 @@ TEST_F(Enemies, TheLookFollowsImmunitySetAtAnyTimeAndAShatterIsOncePerEnemy) {
   world.Frames(1);
   EXPECT_EQ(enemy.figure->parts[head]->mesh(), immune.parts[head]) << "the helmet shows";
   auto* effect = enemy.breakVfx->gameObject().GetComponent<ShatterEffect>();
-  EXPECT_EQ(effect->pieces[0].part->mesh(), immune.parts[head]) << "and its pieces would be steel too";
+  EXPECT_EQ(effect->pieces[0].renderer->mesh(), ShatterPieceMeshes(StickmanLook::ImmuneEnemy())[0])
+      << "and its pieces would be steel too";
   enemy.Kill();
   EXPECT_TRUE(enemy.isAlive);
 

@@ -77,6 +77,7 @@ TEST_F(Projectiles, EveryKindHasItsTemplateUnderItsPoolNameBuiltAsTheUsersExpect
     auto* hit = go->GetComponent<engine::SphereCollider>();
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit->isTrigger());
+    EXPECT_FALSE(body->enabled() || hit->enabled()) << "out of the simulation until a flight";
   }
   EXPECT_FALSE(engine::Prefabs::Has("ShotgunShells")) << "the analytics name is not a template";
   EXPECT_TRUE(engine::Prefabs::Has("Shotgun"));
@@ -90,6 +91,7 @@ TEST_F(Projectiles, AFlightThatHitsNothingShrinksAndReturnsToThePoolAboutTwoSeco
   p.finalScale = Vector3(2);
   p.Shoot(&target.transform(), "", 1);
   EXPECT_EQ(p.targetID(), 1);
+  EXPECT_TRUE(p.GetComponent<engine::SphereCollider>()->enabled()) << "a flight can strike";
   world.Step(0.5);
   EXPECT_TRUE(p.flying());
   EXPECT_GT(p.transform().position().z, 3) << "on its way";
@@ -104,6 +106,7 @@ TEST_F(Projectiles, AFlightThatHitsNothingShrinksAndReturnsToThePoolAboutTwoSeco
   EXPECT_TRUE(p.despawned());
   EXPECT_FALSE(p.gameObject().activeSelf());
   EXPECT_EQ(Idle(WeaponType::Grenade), 1u) << "back in the pool, once";
+  EXPECT_FALSE(p.GetComponent<engine::SphereCollider>()->enabled());
 }
 
 TEST_F(Projectiles, AnImpactOnAnEnemyGiantShowsTheEffectAtTheSceneRootAndDespawnsASecondLater) {
