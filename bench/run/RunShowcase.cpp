@@ -106,11 +106,12 @@ std::vector<Scene> Scenes() {
            const ObjectTemplate data = LoadTemplate("Weapon_" + name);
            const float size = std::max(
                data.Height(), 2 * std::max(data.FootprintHalfExtents().x, data.FootprintHalfExtents().y));
-           const float spacing = size * 1.5f + 0.3f;
-           bench::BuildRunStage({0, size * 2.2f, -size * 3.2f}, {0, size * 0.35f, 0}, 45);
+           // The three looks one behind the other, the default nearest.
+           const float spacing = size * 1.4f + 0.3f;
+           bench::BuildRunStage({0, size * 2.6f + 1.5f, -size * 2.2f - 1.6f}, {0, 0, spacing}, 45);
            for (int s = 0; s < 3; ++s) {
              GameObject* w =
-                 engine::Instantiate("Weapon_" + name, Vector3((static_cast<float>(s) - 1) * spacing, 0, 0),
+                 engine::Instantiate("Weapon_" + name, Vector3(0, 0, static_cast<float>(s) * spacing),
                                      engine::math::Euler({0, 25, 0}));
              if (w) w->GetComponent<Weapon>()->AssignSkin(s);
            }
