@@ -1,12 +1,14 @@
 // Photographs the end phase's pieces in a window (540 x 960, as the game's), one PNG per scene:
 //   weapons_sheet.png         every weapon in its three looks, at the hole phase's distance
 //   weapon_<Kind>.png         one weapon's default, "Realistic" and "Crazy" looks up close
-//   projectiles.png           every kind thrown down the path, mid-flight, blasts landing
+//   projectiles_<n>.png       every kind thrown down the path: in flight, landing, the blasts
 //   enemy_groups.png          every enemy group template
 //   shatter_<n>.png           a group of enemies shattering, four moments
-//   clip_<Name>.png           the runner's clips, each at five moments (boss clips on the giant)
 //   ragdoll_<n>.png           the giant gone limp, falling
-//   run_frame.png             the benchmark's run frame: 300 projectiles, 200 enemies shattering
+//   run_frame_<n>.png         the benchmark's run frame: 300 projectiles, 200 enemies shattering
+//   runner_weapons.png        the runner holding each kind
+//   boss_hits_<n>.png         the boss fight's projectiles flying at the giant and striking it
+//   clip_<Name>.png           the runner's clips, each at five moments (boss clips on the giant)
 //
 //   source scripts/display.sh; build/ci-release/bench/run/run_showcase OUT_DIR [SCENE_PREFIX]
 #include <cmath>
@@ -30,15 +32,19 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "game/hole/LevelData.h"
 #include "game/run/EnemyGroups.h"
 #include "game/run/EnemyStickman.h"
+#include "game/run/RunLayers.h"
 #include "game/run/Stickman.h"
 #include "game/run/StickmanClips.h"
 #include "game/run/StickmanRagdoll.h"
 #include "game/run/Weapon.h"
+#include "game/run/WeaponModels.h"
+#include "game/run/WeaponTrail.h"
 
 namespace {
 
@@ -206,6 +212,54 @@ std::vector<Scene> Scenes() {
                       if (FrameHolds(t, 0)) runFrame->PrepareWave();
                       runFrame->Tick(static_cast<float>(kFrame));
                     }});
+
+  // The runner with each weapon in its hand, drawing back to throw.
+  scenes.push_back({"runner_weapons",
+                    [] {
+                      bench::BuildRunStage({0, 6.5f, -9}, {0, 1, 2}, 50);
+                      for (int k = 0; k < kWeaponTypeCount; ++k) {
+                        GameObject& go = engine::CreateGameObject("Runner");
+                        go.transform().SetPosition(
+                            {(static_cast<float>(k % 4) - 1.5f) * 1.6f, 0, static_cast<float>(k / 4) * 2.6f});
+                        go.transform().SetEulerAngles({0, 200, 0});
+                        Stickman& figure = BuildStickman(go, StickmanLook::Runner());
+                        AddStickmanClips(*figure.animator);
+                        figure.animator->Play("Idle", kStickmanBodyLayer, 0.3f);
+                        figure.animator->Play(k == 5 || k == 7 ? "Aim" : "Throw", kStickmanUpperLayer, 0.1f);
+                        figure.animator->speed = 0;
+                        BuildWeaponModel(static_cast<WeaponType>(k), 0, figure.handR, 0.45f);
+                      }
+                    },
+                    {{"runner_weapons.png", 0.1}},
+                    {}});
+
+  // The boss fight's throws: every kind flies at the giant and strikes it.
+  scenes.push_back(
+      {"boss_hits",
+       [] {
+         bench::BuildRunStage({4, 6, -10}, {0, 4, 12}, 55);
+         GameObject& boss = engine::CreateGameObject("Boss");
+         boss.transform().SetPosition({0, 0, 16});
+         boss.transform().SetEulerAngles({0, 180, 0});
+         Stickman& figure = BuildStickman(boss, StickmanLook::GiantBoss());
+         SetupBossAnimator(*figure.animator);
+         figure.animator->SetTrigger(stickman_parameters::kWalk);
+         AddStickmanHitTrigger(figure, kTagEnemyGiant);
+       },
+       {{"boss_hits_flight.png", 0.55}, {"boss_hits_impact.png", 0.95}},
+       [](double t) {
+         if (!FrameHolds(t, 0.1)) return;
+         GameObject* boss = engine::SceneManager::Get().activeScene().Find("Boss");
+         auto* figure = boss ? boss->GetComponent<Stickman>() : nullptr;
+         if (!figure) return;
+         for (int k = 0; k < kWeaponTypeCount; ++k) {
+           const Vector3 from((static_cast<float>(k) - 5) * 0.5f, 1.5f, 0);
+           GameObject* p =
+               engine::ObjectPool::Get().Spawn(WeaponPoolTemplateName(static_cast<WeaponType>(k)), from);
+           if (auto* flight = p ? p->GetComponent<WeaponTrail>() : nullptr)
+             flight->Shoot(&figure->bone(k % 2 ? StickmanBone::Spine : StickmanBone::Head), "", 1);
+         }
+       }});
 
   // The clips: five moments of each, left to right.
   struct ClipShot {

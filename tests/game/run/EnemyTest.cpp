@@ -131,6 +131,17 @@ TEST_F(Enemies, TheLookFollowsImmunitySetAtAnyTimeAndAShatterIsOncePerEnemy) {
   world.Frames(1);
 }
 
+TEST_F(Enemies, KnockTargetStraightensTheFigureWithoutAGameManagerToPayAGem) {
+  EnemyStickman& enemy = Place(kEnemyTemplate, {0, 0, 5});
+  world.Frames(1);
+  enemy._impostor->transform().SetLocalEulerAngles({0, 0, 30});
+  enemy.KnockTarget();
+  world.Step(0.1);
+  EXPECT_LT(engine::math::Angle(enemy._impostor->transform().localRotation(), engine::Quaternion(1, 0, 0, 0)),
+            0.01f);
+  EXPECT_TRUE(enemy.isAlive) << "a knock is not a kill";
+}
+
 TEST_F(Enemies, TheDataGroupsHoldOneToSixEnemiesSomeImmuneAndBuildAsTemplates) {
   const std::vector<EnemyGroupData> groups = LoadEnemyGroups();
   ASSERT_GE(groups.size(), 5u);

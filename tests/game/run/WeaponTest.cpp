@@ -2,9 +2,11 @@
 // icons, and the weapon spawner that cannot build its kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
@@ -13,6 +15,8 @@
 #include "game/hole/LevelData.h"
 #include "game/hole/Templates.h"
 #include "game/run/Weapon.h"
+#include "game/run/WeaponLooks.h"
+#include "game/run/WeaponModels.h"
 #include "game/run/WeaponSpawner.h"
 #include "game/run/WeaponType.h"
 #include "game/session/GameManager.h"
@@ -28,21 +32,22 @@ TEST(WeaponKinds, TheTableSpellsEveryNameAsTheGameUsesIt) {
     const char* pool;
     const char* analytics;
     int perStep;
+    bool each;
     bool explosive;
     int bossLow, bossHigh;
   };
   const Row rows[] = {
-      {WeaponType::Bullet, "Bullet", "Bullet", 9, false, 8, 10},
-      {WeaponType::ShotgunShell, "Shotgun", "ShotgunShells", 8, false, 6, 8},
-      {WeaponType::Shuriken, "Shuriken", "Shuriken", 2, false, 5, 7},
-      {WeaponType::Grenade, "Grenade", "Grenade", 2, true, 2, 2},
-      {WeaponType::CherryBomb, "CherryBomb", "CherryBomb", 1, true, 2, 2},
-      {WeaponType::Pistol, "Pistol", "Pistol", 1, false, 3, 3},
-      {WeaponType::Landmine, "Landmine", "Landmine", 1, true, 2, 2},
-      {WeaponType::Uzi, "SMG", "Uzi", 1, false, 2, 2},
-      {WeaponType::JerryCan, "Jerrycan", "JerryCan", 1, true, 1, 1},
-      {WeaponType::C4, "C4", "C4", 1, true, 1, 1},
-      {WeaponType::Nuke, "Nuke", "Nuke", 1, true, 1, 1},
+      {WeaponType::Bullet, "Bullet", "Bullet", 9, true, false, 8, 10},
+      {WeaponType::ShotgunShell, "Shotgun", "ShotgunShells", 8, true, false, 6, 8},
+      {WeaponType::Shuriken, "Shuriken", "Shuriken", 2, false, false, 5, 7},
+      {WeaponType::Grenade, "Grenade", "Grenade", 2, false, true, 2, 2},
+      {WeaponType::CherryBomb, "CherryBomb", "CherryBomb", 1, false, true, 2, 2},
+      {WeaponType::Pistol, "Pistol", "Pistol", 1, false, false, 3, 3},
+      {WeaponType::Landmine, "Landmine", "Landmine", 1, false, true, 2, 2},
+      {WeaponType::Uzi, "SMG", "Uzi", 1, false, false, 2, 2},
+      {WeaponType::JerryCan, "Jerrycan", "JerryCan", 1, false, true, 1, 1},
+      {WeaponType::C4, "C4", "C4", 1, false, true, 1, 1},
+      {WeaponType::Nuke, "Nuke", "Nuke", 1, false, true, 1, 1},
   };
   for (const Row& r : rows) {
     const WeaponKindInfo& k = WeaponKind(r.type);
@@ -50,6 +55,7 @@ TEST(WeaponKinds, TheTableSpellsEveryNameAsTheGameUsesIt) {
     EXPECT_EQ(k.poolTemplate, r.pool);
     EXPECT_EQ(k.analyticsName, r.analytics);
     EXPECT_EQ(k.runWeaponsPerStep, r.perStep);
+    EXPECT_EQ(k.runProjectileEach, r.each);
     EXPECT_EQ(k.explosive, r.explosive);
     EXPECT_EQ(k.bossProjectilesLow, r.bossLow);
     EXPECT_EQ(k.bossProjectilesHigh, r.bossHigh);
@@ -68,10 +74,9 @@ TEST(WeaponTemplates, EveryWeaponHasItsDefaultRealisticAndCrazyLookEachWithItsPe
     ASSERT_TRUE(t.loaded);
     ASSERT_TRUE(t.weapon);
     const auto& skins = t.weapon->skins;
-    ASSERT_EQ(skins.size(), 3u);
-    EXPECT_EQ(skins[0].name, "Default");
-    EXPECT_EQ(skins[1].name, "Realistic");
-    EXPECT_EQ(skins[2].name, "Crazy");
+    ASSERT_EQ(skins.size(), static_cast<size_t>(kWeaponLookCount));
+    for (int look = 0; look < kWeaponLookCount; ++look)
+      EXPECT_EQ(skins[static_cast<size_t>(look)].name, kWeaponLookNames[static_cast<size_t>(look)]);
     EXPECT_EQ(skins[0].powerPerk, 0) << "the default look adds nothing";
     EXPECT_GT(skins[1].powerPerk, 0);
     EXPECT_GT(skins[2].powerPerk, skins[1].powerPerk) << "the crazy look is the strongest";
@@ -80,17 +85,39 @@ TEST(WeaponTemplates, EveryWeaponHasItsDefaultRealisticAndCrazyLookEachWithItsPe
   EXPECT_FALSE(world.log.Contains("data/templates/Weapon_")) << "the weapon templates read cleanly";
 }
 
+TEST(WeaponModels, EachLookIsItsOwnSharedModelAndABuiltOneFitsTheSizeAsked) {
+  TestWorld world;
+  for (const auto& kind : kWeaponKinds) {
+    SCOPED_TRACE(std::string(kind.name));
+    const auto plain = WeaponModelMesh(kind.type, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(WeaponModelMesh(kind.type, 0), plain) << "baked once";
+    EXPECT_NE(WeaponModelMesh(kind.type, 1), plain);
+    EXPECT_NE(WeaponModelMesh(kind.type, 2), WeaponModelMesh(kind.type, 1));
+    EXPECT_EQ(WeaponModelMesh(kind.type, 7), plain) << "an unknown look is the default";
+  }
+  engine::GameObject& hand = engine::CreateGameObject("Hand");
+  engine::GameObject& prop = BuildWeaponModel(WeaponType::Nuke, 2, &hand.transform(), 0.5f);
+  EXPECT_EQ(prop.transform().parent(), &hand.transform());
+  const auto* r = prop.GetComponentInChildren<engine::MeshRenderer>();
+  ASSERT_NE(r, nullptr);
+  const auto& b = r->mesh()->bounds();
+  const float scale = r->transform().localScale().x;
+  EXPECT_NEAR(2 * std::max({b.extents.x, b.extents.y, b.extents.z}) * scale, 0.5f, 1e-4f);
+  EXPECT_LT(glm::length(r->transform().TransformPoint(b.center) - prop.transform().position()), 1e-4f)
+      << "centred on its object";
+}
+
 // The three sets of weapon icons: one sprite per kind, in kind order, each an icon of the
 // interface's atlas.
 TEST(WeaponSpriteSets, EachSetNamesOneExistingIconPerKind) {
   TestWorld world;
   std::set<std::string> all;
-  for (const char* set : {"SpriteSets/SpriteSet_Weapons_Default", "SpriteSets/SpriteSet_Weapons_Realistic",
-                          "SpriteSets/SpriteSet_Weapons_Crazy"}) {
-    SCOPED_TRACE(set);
+  for (std::string_view set : kWeaponSpriteSets) {
+    SCOPED_TRACE(std::string(set));
     const auto doc = engine::Resources::LoadJson(set);
     ASSERT_NE(doc, nullptr);
-    const engine::JsonReader r(doc.get(), set);
+    const engine::JsonReader r(doc.get(), std::string(set));
     const auto sprites = r.Array("sprites");
     ASSERT_EQ(sprites.size(), static_cast<size_t>(kWeaponTypeCount));
     for (size_t i = 0; i < sprites.size(); ++i) {
