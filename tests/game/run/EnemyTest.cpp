@@ -143,7 +143,9 @@ TEST_F(Enemies, KnockTargetStraightensTheFigureWithoutAGameManagerToPayAGem) {
 }
 
 TEST_F(Enemies, TheDataGroupsHoldOneToSixEnemiesSomeImmuneAndBuildAsTemplates) {
+  world.log.Clear();
   const std::vector<EnemyGroupData> groups = LoadEnemyGroups();
+  EXPECT_TRUE(world.log.Lines().empty()) << "the game's groups read cleanly";
   ASSERT_GE(groups.size(), 5u);
   int withImmune = 0;
   for (const EnemyGroupData& g : groups) {

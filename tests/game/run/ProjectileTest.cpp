@@ -222,6 +222,20 @@ TEST_F(Projectiles, AReusedProjectileStartsWithoutATrailAndGetsItBackAFrameLater
   for (const auto& point : trail->points()) EXPECT_LT(point.position.z, 1) << "only points of the new flight";
 }
 
+TEST(ProjectileData, TheGamesFileDescribesEveryKindCleanly) {
+  TestWorld world;
+  const auto looks = LoadProjectileLooks();
+  EXPECT_TRUE(world.log.Lines().empty()) << world.log.Lines().front();
+  for (const auto& look : looks) {
+    SCOPED_TRACE(std::string(WeaponTypeName(look.type)));
+    EXPECT_EQ(look.tracer, look.type == WeaponType::Pistol || look.type == WeaponType::Uzi);
+    EXPECT_GT(look.hitRadius, 0.2f);
+    if (WeaponKind(look.type).explosive) {
+      EXPECT_GT(look.blastRadius, look.impactRadius * 0.9f);
+    }
+  }
+}
+
 TEST(ProjectileData, BadEntriesAreLoggedAndTheirKindsFlyWithTheDefaults) {
   TestWorld world;
   TempDir dir;
