@@ -1,5 +1,6 @@
 #include "game/run/Projectiles.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,16 +144,25 @@ engine::MeshPtr CoarseShape(PrimitiveKind kind) {
   return mesh;
 }
 
+// Parts smaller than this share of a model's largest part are details a projectile goes without.
+constexpr float kDetailShare = 0.3f;
+
 // The weapon's default look, centred on its own middle (templates stand on their base).
 engine::MeshPtr WeaponModel(WeaponType type) {
   const std::string name = "Weapon_" + std::string(WeaponTypeName(type));
   const ObjectTemplate data = LoadTemplate(name);
   const std::vector<ModelPart>& parts =
       data.weapon && !data.weapon->skins.empty() ? data.weapon->skins.front().parts : data.parts;
+  // In flight a weapon is a few pixels across: its small details (rims, bolts, sights, wires)
+  // are left out, the parts that make its shape kept.
+  float largest = 0;
+  for (const ModelPart& part : parts) largest = std::max({largest, part.scale.x, part.scale.y, part.scale.z});
   engine::Model model;
-  for (const ModelPart& part : parts)
+  for (const ModelPart& part : parts) {
+    if (std::max({part.scale.x, part.scale.y, part.scale.z}) < kDetailShare * largest) continue;
     model.Add(CoarseShape(part.mesh), part.position, engine::math::Euler(part.rotation), part.scale,
               part.color);
+  }
   return model.Bake("Projectile/" + name);
 }
 
