@@ -85,7 +85,7 @@ void AddShape(engine::GameObject& go, B bone, float t) {
 }  // namespace
 
 void StickmanRagdoll::SetLimp(bool limp) {
-  if (!figure) return;
+  if (!figure || !bodiesRoot) return;
   _limp = limp;
   if (figure->animator) figure->animator->SetEnabled(!limp);
   if (!limp) figure->ResetPose();
@@ -95,6 +95,7 @@ void StickmanRagdoll::SetLimp(bool limp) {
 }
 
 bool StickmanRagdoll::jointsFormed() const {
+  if (!bodiesRoot) return false;
   for (engine::Rigidbody* body : bodies) {
     if (!body) continue;
     const auto* joint = body->GetComponent<engine::Joint>();
@@ -125,7 +126,7 @@ void StickmanRagdoll::FollowBodies() {
 }
 
 void StickmanRagdoll::LateUpdate() {
-  if (!figure) return;
+  if (!figure || !bodiesRoot) return;
   if (_limp) {
     FollowBodies();
     return;

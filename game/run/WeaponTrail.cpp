@@ -18,6 +18,7 @@ using engine::Vector3;
 
 void WeaponTrail::Awake() {
   Transform& t = transform();
+  _impact = engine::Ref<engine::GameObject>(impactVFX);
   _impactLocalPosition = impactVFX ? impactVFX->transform().localPosition() : Vector3(0);
   gameObject().GetComponentsInChildren(_trails, /*includeInactive*/ true);
   _body = GetComponent<engine::Rigidbody>();
@@ -36,7 +37,8 @@ engine::Transform* WeaponTrail::FlyingObject() const {
   Transform& t = transform();
   if (t.childCount() == 0) return nullptr;
   Transform* first = t.GetChild(0);
-  return impactVFX && first == &impactVFX->transform() ? nullptr : first;
+  const engine::GameObject* effect = _impact.Get();
+  return effect && first == &effect->transform() ? nullptr : first;
 }
 
 void WeaponTrail::OnEnable() {
@@ -65,20 +67,22 @@ void WeaponTrail::OnDisable() {
 
 void WeaponTrail::OnDestroy() {
   // An impact effect still out at the scene root goes with its projectile.
-  if (impactVFX && !impactVFX->IsDestroyed() && impactVFX->transform().parent() != &transform())
-    engine::Destroy(*impactVFX);
+  engine::GameObject* effect = _impact.Get();
+  if (effect && !effect->IsDestroyed() && effect->transform().parent() != &transform())
+    engine::Destroy(*effect);
 }
 
 void WeaponTrail::RecallImpactEffect(bool hide) {
-  if (!impactVFX || impactVFX->IsDestroyed()) return;
-  Transform& vfx = impactVFX->transform();
+  engine::GameObject* effect = _impact.Get();
+  if (!effect || effect->IsDestroyed()) return;
+  Transform& vfx = effect->transform();
   engine::DOKill(vfx);
   if (vfx.parent() != &transform()) vfx.SetParent(&transform(), !hide);
   if (!hide) return;
   vfx.SetLocalPosition(_impactLocalPosition);
   vfx.SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
   vfx.SetLocalScale(1);
-  impactVFX->SetActive(false);
+  effect->SetActive(false);
 }
 
 void WeaponTrail::SetStriking(bool on) {
@@ -168,11 +172,11 @@ void WeaponTrail::OnTriggerEnter(engine::Collider& other) {
 void WeaponTrail::Impact() {
   _hit = true;
   SetStriking(false);
-  if (impactVFX && !impactVFX->IsDestroyed()) {
-    Transform& vfx = impactVFX->transform();
+  if (engine::GameObject* effect = _impact.Get(); effect && !effect->IsDestroyed()) {
+    Transform& vfx = effect->transform();
     vfx.SetParent(nullptr, true);
     vfx.SetLocalScale(impactScale);
-    impactVFX->SetActive(true);
+    effect->SetActive(true);
   }
   // The projectile hides itself: every part of it but the effect, which has left it.
   for (Transform* child : transform().children()) child->gameObject().SetActive(false);
@@ -186,9 +190,9 @@ void WeaponTrail::Despawn() {
   _flying = false;
   CancelInvoke();
   SetStriking(false);
-  if (impactVFX && !impactVFX->IsDestroyed()) {
+  if (engine::GameObject* effect = _impact.Get(); effect && !effect->IsDestroyed()) {
     RecallImpactEffect(false);
-    engine::DOScale(impactVFX->transform(), Vector3(0), kDespawnSeconds).SetEase(engine::Ease::Linear);
+    engine::DOScale(effect->transform(), Vector3(0), kDespawnSeconds).SetEase(engine::Ease::Linear);
   }
   engine::ObjectPool::Get().Despawn(gameObject(), kDespawnSeconds);
 }

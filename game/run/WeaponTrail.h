@@ -86,6 +86,8 @@ class WeaponTrail final : public engine::Component {
   [[nodiscard]] engine::Transform* FlyingObject() const;
 
   engine::Ref<engine::Transform> _target;
+  engine::Ref<engine::GameObject>
+      _impact;                         // impactVFX, which may go before the projectile when out at the root
   engine::Vector3 _targetPosition{0};  // where the target was at Shoot, should it go meanwhile
   std::string _enemyTag;
   int _targetID = 0;

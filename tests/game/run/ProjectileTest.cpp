@@ -200,6 +200,21 @@ TEST_F(Projectiles, AProjectileDisabledAfterAnImpactTakesItsEffectBackAndADestro
   EXPECT_FALSE(qEffect) << "no effect is left behind at the scene root";
 }
 
+TEST_F(Projectiles, ASceneUnloadedWhileAnImpactEffectIsOutAtTheRootTearsDownCleanly) {
+  engine::SceneManager::Get().Register("Arena", [](engine::Scene&) {});
+  engine::SceneManager::Get().Register("Next", [](engine::Scene&) {});
+  engine::SceneManager::Get().LoadScene("Arena");
+  world.Frames(1);
+  Giant({0, 1, 10});
+  GameObject& target = Target({0, 1, 10});
+  for (int i = 0; i < 4; ++i)
+    Spawn(WeaponType::Grenade, Vector3(static_cast<float>(i) * 0.2f, 1, 0)).Shoot(&target.transform(), "", 1);
+  world.Step(0.9);
+  engine::SceneManager::Get().LoadScene("Next");
+  world.Frames(2);
+  EXPECT_EQ(engine::SceneManager::Get().activeScene().name(), "Next");
+}
+
 TEST_F(Projectiles, AReusedProjectileStartsWithoutATrailAndGetsItBackAFrameLater) {
   WeaponTrail& p = Spawn(WeaponType::Bullet);
   auto* reset = p.GetComponent<ResetTrail>();
