@@ -27,6 +27,7 @@
 #include "game/hole/LevelData.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/Templates.h"
+#include "game/run/WeaponLooks.h"
 #include "game/services/Advert.h"
 #include "game/session/GameManager.h"
 
@@ -45,24 +46,6 @@ const ABTestValues& Values() {
 
 void SetActive(engine::GameObject* go, bool active) {
   if (go) go->SetActive(active);
-}
-
-std::optional<WeaponsShop::SpriteSet> LoadSpriteSet(const std::string& path, int style) {
-  const auto doc = engine::Resources::LoadJson(path);
-  if (!doc) return std::nullopt;  // reported by the load
-  const engine::JsonReader root(doc.get(), "data/" + path + ".json");
-  WeaponsShop::SpriteSet set;
-  set.style = root.Has("style") ? root.Int("style", style, 0, WeaponsShop::kStyleCount - 1) : style;
-  for (const engine::JsonReader& e : root.Array("sprites")) {
-    if (e.node()->is_string()) {
-      set.sprites.push_back(e.node()->get<std::string>());
-      continue;
-    }
-    engine::LogWarning("{}: '{}' should name a weapon template; the picture is left empty", e.source(),
-                       e.where());
-    set.sprites.emplace_back();
-  }
-  return set;
 }
 
 // A weapon in one of its styles, lying as it lies in a level, fitted into a cell of `size` metres.
@@ -239,6 +222,15 @@ void WeaponsShop::ApplyActiveStyles() {
   for (WeaponSkinSet* set : skinSets) hub->UpdateSkin(set->_weaponLevel, set->activeItemIndex);
 }
 
+std::string WeaponsShop::ActiveIconOf(int weaponLevel) {
+  const int style = ActiveStyleOf(weaponLevel);
+  const std::optional<SpriteSet>* sets[kStyleCount] = {&set_default, &set_realistic, &set_crazy};
+  if (style < 0 || style >= kStyleCount || !*sets[style]) return {};
+  const std::vector<std::string>& icons = (*sets[style])->sprites;
+  const size_t index = static_cast<size_t>(weaponLevel - 1);
+  return weaponLevel >= 1 && index < icons.size() ? icons[index] : std::string();
+}
+
 int WeaponsShop::ActiveStyleOf(int weaponLevel) {
   EnsureLoaded();
   for (const WeaponSkinSet* set : skinSets)
@@ -247,9 +239,9 @@ int WeaponsShop::ActiveStyleOf(int weaponLevel) {
 }
 
 void WeaponsShop::LoadSets(bool setSprites) {
-  set_default = LoadSpriteSet(kSpriteSetPaths[0], 0);
-  set_realistic = LoadSpriteSet(kSpriteSetPaths[1], 1);
-  set_crazy = LoadSpriteSet(kSpriteSetPaths[2], 2);
+  set_default = SpriteSet{0, LoadWeaponIcons(WeaponLook::Default)};
+  set_realistic = SpriteSet{1, LoadWeaponIcons(WeaponLook::Realistic)};
+  set_crazy = SpriteSet{2, LoadWeaponIcons(WeaponLook::Crazy)};
   if (!setSprites || !studio) return;
   EnsureLoaded();
   PictureStudio::Layout layout;
@@ -258,24 +250,22 @@ void WeaponsShop::LoadSets(bool setSprites) {
   layout.cellMetres = {1.6f, 1.0f};
   layout.cellPixels = {192, 120};
   studio->Setup(layout);
-  const std::optional<SpriteSet>* sets[kStyleCount] = {&set_default, &set_realistic, &set_crazy};
+  // The cards show the weapon's own model in each style, photographed.
   for (size_t j = 0; j < skinSets.size(); ++j) {
-    for (int s = 0; s < kStyleCount; ++s) {
-      const std::optional<SpriteSet>& set = *sets[s];
-      if (!set || j >= set->sprites.size() || set->sprites[j].empty()) continue;
+    const std::string& model = skinSets[j]->weaponTemplate;
+    if (model.empty()) continue;
+    for (int s = 0; s < kStyleCount; ++s)
       if (engine::Transform* cell = studio->Cell(static_cast<int>(j) * kStyleCount + s))
-        BuildWeaponPicture(*cell, set->sprites[j], set->style, {1.4f, 0.85f});
-    }
+        BuildWeaponPicture(*cell, model, s, {1.4f, 0.85f});
   }
   studio->Finish();
   for (size_t j = 0; j < skinSets.size(); ++j) {
     const auto& items = skinSets[j]->setItems;
     for (size_t s = 0; s < items.size() && s < static_cast<size_t>(kStyleCount); ++s) {
-      const std::optional<SpriteSet>& set = *sets[s];
       engine::Image* image = items[s]->itemImage;
       if (!image) continue;
-      // A set with no picture for this weapon leaves the card empty.
-      const bool has = set && j < set->sprites.size() && !set->sprites[j].empty();
+      // A set with no weapon model leaves its cards empty.
+      const bool has = !skinSets[j]->weaponTemplate.empty();
       image->SetSprite(has ? studio->SpriteOf(static_cast<int>(j) * kStyleCount + static_cast<int>(s))
                            : engine::Sprite{});
       image->preserveAspect = true;

@@ -73,12 +73,8 @@ class WeaponsShop final : public engine::Component {
  public:
   static constexpr float kFadeSeconds = 0.25f;
   static constexpr int kStyleCount = 3;  // default, realistic, crazy
-  // The sprite sets by style: which weapon each set's cards photograph.
-  static inline const std::string kSpriteSetPaths[kStyleCount] = {"SpriteSets/SpriteSet_Weapons_Default",
-                                                                  "SpriteSets/SpriteSet_Weapons_Realistic",
-                                                                  "SpriteSets/SpriteSet_Weapons_Crazy"};
 
-  // A loaded sprite set: per weapon set, the weapon template its picture shows, in the set's style.
+  // A loaded sprite set: per weapon kind in kind order, its icon in the set's style.
   struct SpriteSet {
     int style = 0;
     std::vector<std::string> sprites;
@@ -117,6 +113,9 @@ class WeaponsShop final : public engine::Component {
   void ApplyActiveStyles();
   // The chosen style of the weapons of that level (1 ... 11); 0 without a set.
   [[nodiscard]] int ActiveStyleOf(int weaponLevel);
+  // The icon of that level's weapons in their chosen style, from the loaded sprite sets; empty
+  // before LoadSets or when the set has none.
+  [[nodiscard]] std::string ActiveIconOf(int weaponLevel);
 
   [[nodiscard]] ShopDocument& Document() { return _document; }
   void SaveShopData() { _document.Save(); }

@@ -17,6 +17,7 @@
 #include "game/hole/Level.h"
 #include "game/hole/LevelMenuManager.h"
 #include "game/run/Weapon.h"
+#include "game/run/WeaponLooks.h"
 #include "game/session/GameManager.h"
 
 namespace pitmaw {
@@ -31,23 +32,6 @@ int WithLevelSeed(int seed, Draw&& draw) {
   const int value = draw();
   engine::Random::SetState(saved);
   return value;
-}
-
-// The sprite names of a weapon sprite set ({"sprites": ["name", ...]}); empty when unavailable.
-std::vector<std::string> LoadSpriteSetNames(const std::string& resourcePath) {
-  std::vector<std::string> names;
-  const auto doc = engine::Resources::LoadJson(resourcePath);
-  if (!doc) return names;  // reported by the load
-  const engine::JsonReader root(doc.get(), "data/" + resourcePath + ".json");
-  for (const auto& e : root.Array("sprites")) {
-    if (e.node()->is_string()) {
-      names.push_back(e.node()->get<std::string>());
-      continue;
-    }
-    engine::LogWarning("{}: '{}' should be a sprite name; the entry is left empty", e.source(), e.where());
-    names.emplace_back();
-  }
-  return names;
 }
 
 void SetGroundMaterial(engine::GameObject* ground, const engine::MaterialPtr& material) {
@@ -246,11 +230,11 @@ void LevelManager::SetUnlockableWeaponSprite() {
       isLevel0 ? level0_unlockWeaponSprites : unlockWeaponSprites[static_cast<size_t>(std::max(m - 1, 0))];
   if (!image) return;
   const int spriteIndex = isLevel0 ? 1 : m + 1;
-  const std::vector<std::string> set = LoadSpriteSetNames(kWeaponSpriteSet);
+  const std::vector<std::string> set = LoadWeaponIcons(WeaponLook::Default);
   if (spriteIndex >= static_cast<int>(set.size())) {
     if (!set.empty())
-      engine::LogWarning("data/{}.json has {} sprites, none at {} for level {}", kWeaponSpriteSet, set.size(),
-                         spriteIndex, level);
+      engine::LogWarning("data/{}.json has {} sprites, none at {} for level {}", kWeaponSpriteSets[0],
+                         set.size(), spriteIndex, level);
     return;
   }
   image->SetSprite(set[static_cast<size_t>(spriteIndex)]);

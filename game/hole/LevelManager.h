@@ -46,7 +46,6 @@ class LevelManager final : public engine::Component {
   static inline const std::string KEY_BESTSCORE = "BestScoreValue";
   // Seed offset of the per-level generator (pattern choice beyond the hand-made ones, bonus ground).
   static constexpr int kLevelSeedOffset = 1121997;
-  static inline const std::string kWeaponSpriteSet = "SpriteSets/SpriteSet_Weapons_Default";
 
   // ---- scene-set -------------------------------------------------------------------------------
   int maxLevel = 20;                                 // hand-made patterns Level_1 ... Level_<maxLevel>

@@ -32,23 +32,24 @@ struct WeaponKindInfo {
   std::string_view poolTemplate;   // projectile template spawned from the object pool
   std::string_view analyticsName;  // weapon name in analytics events
   int runWeaponsPerStep;           // weapons the runner uses per firing step (at most)
+  bool runProjectileEach;          // each weapon used throws its own projectile; else one per step
   bool explosive;                  // explosive projectiles swap flying object and blast on landing
   int bossProjectilesLow;          // boss hold-to-fire projectiles per step, remaining < 101
   int bossProjectilesHigh;         // ... remaining >= 101
 };
 
 inline constexpr std::array<WeaponKindInfo, kWeaponTypeCount> kWeaponKinds{{
-    {WeaponType::Bullet, "Bullet", "Bullet", "Bullet", 9, false, 8, 10},
-    {WeaponType::ShotgunShell, "ShotgunShell", "Shotgun", "ShotgunShells", 8, false, 6, 8},
-    {WeaponType::Shuriken, "Shuriken", "Shuriken", "Shuriken", 2, false, 5, 7},
-    {WeaponType::Grenade, "Grenade", "Grenade", "Grenade", 2, true, 2, 2},
-    {WeaponType::CherryBomb, "CherryBomb", "CherryBomb", "CherryBomb", 1, true, 2, 2},
-    {WeaponType::Pistol, "Pistol", "Pistol", "Pistol", 1, false, 3, 3},
-    {WeaponType::Landmine, "Landmine", "Landmine", "Landmine", 1, true, 2, 2},
-    {WeaponType::Uzi, "Uzi", "SMG", "Uzi", 1, false, 2, 2},
-    {WeaponType::JerryCan, "JerryCan", "Jerrycan", "JerryCan", 1, true, 1, 1},
-    {WeaponType::C4, "C4", "C4", "C4", 1, true, 1, 1},
-    {WeaponType::Nuke, "Nuke", "Nuke", "Nuke", 1, true, 1, 1},
+    {WeaponType::Bullet, "Bullet", "Bullet", "Bullet", 9, true, false, 8, 10},
+    {WeaponType::ShotgunShell, "ShotgunShell", "Shotgun", "ShotgunShells", 8, true, false, 6, 8},
+    {WeaponType::Shuriken, "Shuriken", "Shuriken", "Shuriken", 2, false, false, 5, 7},
+    {WeaponType::Grenade, "Grenade", "Grenade", "Grenade", 2, false, true, 2, 2},
+    {WeaponType::CherryBomb, "CherryBomb", "CherryBomb", "CherryBomb", 1, false, true, 2, 2},
+    {WeaponType::Pistol, "Pistol", "Pistol", "Pistol", 1, false, false, 3, 3},
+    {WeaponType::Landmine, "Landmine", "Landmine", "Landmine", 1, false, true, 2, 2},
+    {WeaponType::Uzi, "Uzi", "SMG", "Uzi", 1, false, false, 2, 2},
+    {WeaponType::JerryCan, "JerryCan", "Jerrycan", "JerryCan", 1, false, true, 1, 1},
+    {WeaponType::C4, "C4", "C4", "C4", 1, false, true, 1, 1},
+    {WeaponType::Nuke, "Nuke", "Nuke", "Nuke", 1, false, true, 1, 1},
 }};
 
 [[nodiscard]] constexpr int WeaponIndex(WeaponType type) { return static_cast<int>(type); }

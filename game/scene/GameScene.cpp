@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/hole/PlayerController.h"
 #include "game/hole/Templates.h"
+#include "game/run/RunTemplates.h"
 #include "game/scene/SceneWidgets.h"
 #include "game/services/Advert.h"
 #include "game/services/AudioManager.h"
@@ -31,6 +32,7 @@ void BuildGameScene(engine::Scene& scene) {
   // Templates are registered once per process; a reload reuses them.
   if (!engine::Prefabs::Has(kHoleTemplate)) RegisterTemplates();
   RegisterGameScenePrefabs();
+  RegisterRunTemplates();
 
   GameSceneParts parts;
   parts.scene = &scene;

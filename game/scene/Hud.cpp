@@ -26,6 +26,7 @@
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/run/WeaponLooks.h"
 #include "game/scene/FollowWorldPoint.h"
 #include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
@@ -176,20 +177,8 @@ void BuildPowerBar(GameSceneParts& parts) {
 // The weapons collected so far, one tile per kind present in the level.
 void BuildWeaponsPanel(GameSceneParts& parts) {
   HudView& view = parts.views.hud;
-  // Icon and tint of each kind, from the icon atlas.
-  static const std::array<std::pair<std::string_view, uint32_t>, kWeaponTypeCount> kIcons{{
-      {"Bullet", 0xFFD45C},
-      {"Bullet", 0xFF6B5C},
-      {"Shuriken", 0xD9E2F2},
-      {"Grenade", 0x7FD36B},
-      {"Grenade", 0xFF5C7A},
-      {"Knife", 0xC9D3E6},
-      {"Hammer", 0xB7C06A},
-      {"Sword", 0xA0B4FF},
-      {"Axe", 0xFF9F43},
-      {"Rocket", 0xFF7A7A},
-      {"Nuke", 0xFFE15C},
-  }};
+  // Each kind's default icon; the end phase shows the style the weapon shop has chosen.
+  const std::vector<std::string> icons = LoadWeaponIcons(WeaponLook::Default);
   GameObject& panel =
       scene::Node(*parts.hudCanvas, "WeaponsPanel", {{0.5f, 0}, {0.5f, 0}, {0, 40}, {1040, 130}});
   view.weaponsPanel = &panel;
@@ -211,8 +200,9 @@ void BuildWeaponsPanel(GameSceneParts& parts) {
     // end phase unlocks the kind).
     GameObject& icon =
         scene::Node(tile.root->transform(), "Icon", {{0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {72, 72}});
-    engine::Image& iconImage = scene::AddImage(icon, kIcons[static_cast<size_t>(i)].first,
-                                               Color::FromHex(kIcons[static_cast<size_t>(i)].second));
+    const size_t k = static_cast<size_t>(i);
+    engine::Image& iconImage = scene::AddImage(icon, k < icons.size() ? icons[k] : "", palette::kWhite);
+    iconImage.preserveAspect = true;
     scene::AddImage(
         scene::Node(tile.root->transform(), "CountBadge", {{0.5f, 0}, {0.5f, 0}, {0, 4}, {70, 40}}), "button",
         palette::kInk);

@@ -32,6 +32,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
+#include "game/economy/WeaponsShop.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/DateTimeUtils.h"
 #include "game/foundation/SaveManager.h"
@@ -743,10 +744,16 @@ void GameManager::WeaponsOfEachType(int weaponLevel) {
 
 void GameManager::EnableWeaponsButtons() {
   SetActive(_views.hud.weaponsPanel, true);
-  // The icons keep their atlas pictures: the weapon shop's style pictures are photographs of the
-  // models, taken only while that shop is open.
+  WeaponsShop* shop = _managers.weaponShopManager;
+  if (shop) shop->LoadSets(false);
   const size_t count = std::min(_views.hud.weaponButtons.size(), _state.weaponsCount.size());
   for (size_t i = 0; i < count; ++i) {
+    // Each kind's icon in the style the weapon shop has chosen for it.
+    if (engine::Image* icon =
+            i < _views.hud.weaponButtonIcons.size() ? _views.hud.weaponButtonIcons[i] : nullptr) {
+      const std::string name = shop ? shop->ActiveIconOf(static_cast<int>(i) + 1) : std::string();
+      if (!name.empty()) icon->SetSprite(name);
+    }
     engine::Button* button = _views.hud.weaponButtons[i];
     if (!button || _state.weaponsCount[i] == 0) continue;
     button->interactable = true;

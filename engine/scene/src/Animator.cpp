@@ -61,7 +61,10 @@ void Animator::AddClip(AnimationClip clip) {
     _clips.push_back(std::move(clip));
   }
   // Bindings point into the clips, and transitions may name the clip just added.
-  for (Layer& layer : _layers) Bind(layer);
+  for (Layer& layer : _layers) {
+    Bind(layer.clip, layer.bindings);
+    Bind(layer.fromClip, layer.fromBindings);
+  }
   for (Transition& t : _transitions) Resolve(t);
 }
 
@@ -133,7 +136,16 @@ void Animator::ResetTrigger(std::string_view name) {
 
 // ---- playback ----
 
+Animator::Layer& Animator::EnsureLayer(int layer) {
+  if (static_cast<size_t>(layer) >= _layers.size()) _layers.resize(static_cast<size_t>(layer) + 1);
+  return _layers[static_cast<size_t>(layer)];
+}
+
 void Animator::Play(std::string_view clip, int layer, float normalizedTime) {
+  CrossFade(clip, 0, layer, normalizedTime);
+}
+
+void Animator::CrossFade(std::string_view clip, float duration, int layer, float normalizedTime) {
   const int index = ClipIndex(clip);
   if (index < 0) {
     LogWarning("Animator on '{}': no clip named '{}' to play (add it with AddClip first)",
@@ -145,25 +157,118 @@ void Animator::Play(std::string_view clip, int layer, float normalizedTime) {
                clip);
     layer = 0;
   }
-  PlayIndex(index, layer, normalizedTime);
+  PlayIndex(index, layer, normalizedTime, std::isfinite(duration) ? duration : 0.0f);
+  WritePose();
 }
 
-void Animator::PlayIndex(int clip, int layer, float normalizedTime) {
-  if (static_cast<size_t>(layer) >= _layers.size()) _layers.resize(static_cast<size_t>(layer) + 1);
-  Layer& l = _layers[static_cast<size_t>(layer)];
+void Animator::PlayIndex(int clip, int layer, float normalizedTime, float fade) {
+  Layer& l = EnsureLayer(layer);
   const AnimationClip& c = _clips[static_cast<size_t>(clip)];
   const float n = std::isfinite(normalizedTime) ? std::max(normalizedTime, 0.0f) : 0.0f;
+  if (fade > 0 && l.clip >= 0) {
+    // The clip playing now becomes the one faded out; one fading out before is dropped.
+    l.fromClip = l.clip;
+    l.fromTime = l.time;
+    std::swap(l.fromBindings, l.bindings);
+    l.fadeDuration = fade;
+    l.fadeElapsed = 0;
+    l.clip = clip;
+    l.time = n * c.length;
+    Bind(clip, l.bindings);
+    return;
+  }
+  l.fromClip = -1;
+  l.fromBindings.clear();
+  l.fadeDuration = l.fadeElapsed = 0;
   const bool rebind = l.clip != clip;
   l.clip = clip;
   l.time = n * c.length;
-  if (rebind) Bind(l);
-  Apply(l);
+  if (rebind) Bind(clip, l.bindings);
 }
 
-void Animator::Bind(Layer& layer) {
-  layer.bindings.clear();
-  if (layer.clip < 0) return;
-  const AnimationClip& c = _clips[static_cast<size_t>(layer.clip)];
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && static_cast<size_t>(layer) < _layers.size() &&
+         _layers[static_cast<size_t>(layer)].fromClip >= 0;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  if (layer < 0) {
+    LogWarning("Animator on '{}': layer {} does not exist; its weight is not set", gameObject().name(),
+               layer);
+    return;
+  }
+  EnsureLayer(layer).weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  if (layer < 0 || static_cast<size_t>(layer) >= _layers.size()) return 1;
+  return _layers[static_cast<size_t>(layer)].weight;
+}
+
+namespace {
+
+// The value a property has now, in the form slots keep (rotations as quaternions).
+Vector4 CurrentValue(GameObject& go, const AnimationTrack& track) {
+  const Transform& t = go.transform();
+  switch (track.property) {
+    case AnimatedProperty::LocalPosition:
+      return Vector4(t.localPosition(), 0);
+    case AnimatedProperty::LocalRotation: {
+      const Quaternion& q = t.localRotation();
+      return {q.x, q.y, q.z, q.w};
+    }
+    case AnimatedProperty::LocalScale:
+      return Vector4(t.localScale(), 0);
+    case AnimatedProperty::Color:
+      // Colours have no getter: the clip's first key stands for the colour at rest.
+      return track.keys.empty() ? Vector4(1) : track.keys.front().value;
+    case AnimatedProperty::Active:
+      return Vector4(go.activeSelf() ? 1.0f : 0.0f, 0, 0, 0);
+  }
+  return Vector4(0);
+}
+
+// A track's sample in the form slots keep.
+Vector4 SampleAt(const AnimationTrack& track, const AnimationClip& clip, float time) {
+  const float t = clip.loop ? std::fmod(time, clip.length) : std::min(time, clip.length);
+  const Vector4 v = track.Sample(t);
+  if (track.property != AnimatedProperty::LocalRotation) return v;
+  const Quaternion q = math::Euler(Vector3(v));
+  return {q.x, q.y, q.z, q.w};
+}
+
+Vector4 Mix(AnimatedProperty property, const Vector4& a, const Vector4& b, float f) {
+  if (f <= 0) return a;
+  if (f >= 1) return b;
+  switch (property) {
+    case AnimatedProperty::LocalRotation: {
+      const Quaternion q = glm::slerp(Quaternion(a.w, a.x, a.y, a.z), Quaternion(b.w, b.x, b.y, b.z), f);
+      return {q.x, q.y, q.z, q.w};
+    }
+    case AnimatedProperty::Active:
+      return f < 0.5f ? a : b;
+    default:
+      return a + (b - a) * f;
+  }
+}
+
+}  // namespace
+
+int Animator::SlotFor(GameObject& target, const AnimationTrack& track) {
+  for (size_t i = 0; i < _slots.size(); ++i)
+    if (_slots[i].property == track.property && _slots[i].target.Get() == &target) return static_cast<int>(i);
+  Slot& s = _slots.emplace_back();
+  s.target = Ref<GameObject>(&target);
+  s.property = track.property;
+  s.rest = s.value = CurrentValue(target, track);
+  s.writer = &track;
+  return static_cast<int>(_slots.size() - 1);
+}
+
+void Animator::Bind(int clip, std::vector<Binding>& out) {
+  out.clear();
+  if (clip < 0) return;
+  const AnimationClip& c = _clips[static_cast<size_t>(clip)];
   for (const AnimationTrack& track : c.tracks) {
     Transform* t = track.path.empty() ? &transform() : transform().Find(track.path);
     if (t == nullptr) {
@@ -172,7 +277,7 @@ void Animator::Bind(Layer& layer) {
           gameObject().name(), c.name, track.path);
       continue;
     }
-    layer.bindings.push_back({&track, Ref<GameObject>(t->gameObject())});
+    out.push_back({&track, SlotFor(t->gameObject(), track)});
   }
 }
 
@@ -229,37 +334,76 @@ void Animator::FireTransitions() {
       for (const ResolvedCondition& c : t.conditions)
         if (_parameters[static_cast<size_t>(c.parameter)].type == ParameterType::Trigger)
           _parameters[static_cast<size_t>(c.parameter)].value = 0;
-      PlayIndex(t.to, static_cast<int>(li), 0);
+      PlayIndex(t.to, static_cast<int>(li), 0, std::isfinite(t.source.duration) ? t.source.duration : 0.0f);
       break;  // one transition per layer and update
     }
   }
 }
 
-void Animator::Apply(const Layer& layer) {
-  if (layer.clip < 0) return;
-  const AnimationClip& c = _clips[static_cast<size_t>(layer.clip)];
-  float t = layer.time;
-  if (c.loop) {
-    t = std::fmod(t, c.length);
-  } else {
-    t = std::min(t, c.length);
+void Animator::ApplyLayer(Layer& layer) {
+  if (layer.clip < 0 || layer.weight <= 0) return;
+  ++_layerStamp;
+  const uint32_t stamp = _updateStamp;
+  const uint32_t here = _layerStamp;
+  // What lies beneath a slot: this update's result of the lower layers, else its rest value.
+  auto beneath = [stamp](const Slot& s) -> const Vector4& { return s.written == stamp ? s.value : s.rest; };
+  auto store = [&](Slot& s, const AnimationTrack& track, const Vector4& v) {
+    s.value = layer.weight >= 1 ? v : Mix(s.property, beneath(s), v, layer.weight);
+    s.written = stamp;
+    if (track.property == AnimatedProperty::Color) s.writer = &track;
+  };
+
+  const bool fading = layer.fromClip >= 0;
+  const float f = fading ? std::clamp(layer.fadeElapsed / layer.fadeDuration, 0.0f, 1.0f) : 1.0f;
+  if (fading) {
+    const AnimationClip& from = _clips[static_cast<size_t>(layer.fromClip)];
+    for (const Binding& b : layer.fromBindings) {
+      Slot& s = _slots[static_cast<size_t>(b.slot)];
+      if (!s.target) continue;
+      s.fromValue = SampleAt(*b.track, from, layer.fromTime);
+      s.fromStamp = here;
+    }
   }
+  const AnimationClip& to = _clips[static_cast<size_t>(layer.clip)];
   for (const Binding& b : layer.bindings) {
-    GameObject* go = b.target.Get();
+    Slot& s = _slots[static_cast<size_t>(b.slot)];
+    if (!s.target) continue;
+    Vector4 v = SampleAt(*b.track, to, layer.time);
+    if (fading) v = Mix(s.property, s.fromStamp == here ? s.fromValue : beneath(s), v, f);
+    s.coveredStamp = here;
+    store(s, *b.track, v);
+  }
+  if (fading) {
+    // Tracks of the old clip that the new one lacks fade out to what lies beneath them.
+    for (const Binding& b : layer.fromBindings) {
+      Slot& s = _slots[static_cast<size_t>(b.slot)];
+      if (!s.target || s.coveredStamp == here) continue;
+      s.coveredStamp = here;
+      store(s, *b.track, Mix(s.property, s.fromValue, beneath(s), f));
+    }
+  }
+}
+
+void Animator::WritePose() {
+  ++_updateStamp;
+  for (Layer& l : _layers) ApplyLayer(l);
+  for (Slot& s : _slots) {
+    if (s.written != _updateStamp) continue;
+    GameObject* go = s.target.Get();
     if (go == nullptr) continue;
-    const Vector4 v = b.track->Sample(t);
-    switch (b.track->property) {
+    const Vector4& v = s.value;
+    switch (s.property) {
       case AnimatedProperty::LocalPosition:
         go->transform().SetLocalPosition(Vector3(v));
         break;
       case AnimatedProperty::LocalRotation:
-        go->transform().SetLocalEulerAngles(Vector3(v));
+        go->transform().SetLocalRotation(Quaternion(v.w, v.x, v.y, v.z));
         break;
       case AnimatedProperty::LocalScale:
         go->transform().SetLocalScale(Vector3(v));
         break;
       case AnimatedProperty::Color:
-        if (b.track->setColor) b.track->setColor(*go, Color{v.x, v.y, v.z, v.w});
+        if (s.writer && s.writer->setColor) s.writer->setColor(*go, Color{v.x, v.y, v.z, v.w});
         break;
       case AnimatedProperty::Active:
         if ((v.x > 0.5f) != go->activeSelf()) go->SetActive(v.x > 0.5f);
@@ -270,10 +414,21 @@ void Animator::Apply(const Layer& layer) {
 
 void Animator::Evaluate(float seconds) {
   const float dt = std::isfinite(seconds) && seconds > 0 ? seconds * speed : 0.0f;
-  for (Layer& l : _layers)
-    if (l.clip >= 0) l.time = std::max(l.time + dt, 0.0f);
+  for (Layer& l : _layers) {
+    if (l.clip < 0) continue;
+    l.time = std::max(l.time + dt, 0.0f);
+    if (l.fromClip < 0) continue;
+    l.fromTime += dt;
+    l.fadeElapsed += dt;
+  }
   FireTransitions();
-  for (const Layer& l : _layers) Apply(l);
+  WritePose();
+  // A fade that reached its end was written in full above; from now on the new clip plays alone.
+  for (Layer& l : _layers)
+    if (l.fromClip >= 0 && l.fadeElapsed >= l.fadeDuration) {
+      l.fromClip = -1;
+      l.fromBindings.clear();
+    }
 }
 
 void Animator::Start() {

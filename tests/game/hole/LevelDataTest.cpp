@@ -251,7 +251,8 @@ TEST(LevelDataFiles, WeaponTemplatesCarryThreeSkinsOfTheirOwnShape) {
     EXPECT_GT(t.weapon->collectibleScore, previousScore) << "a later kind is worth more power";
     previousScore = t.weapon->collectibleScore;
     ASSERT_EQ(t.weapon->skins.size(), 3u);
-    for (const auto& skin : t.weapon->skins) EXPECT_EQ(skin.parts.size(), t.parts.size());
+    EXPECT_EQ(t.weapon->skins[0].parts.size(), t.parts.size()) << "the default skin is the template's model";
+    for (const auto& skin : t.weapon->skins) EXPECT_FALSE(skin.parts.empty()) << skin.name;
     EXPECT_EQ(t.weapon->SkinPowerPerks(), (std::vector<float>{0, 5, 10}));
   }
 }

@@ -12,8 +12,23 @@
 // Values between keys are linear; before the first key and after the last they hold. Active
 // tracks step (on when the value is above 0.5). A looping clip wraps; a clip played once holds its
 // last frame. Layers are applied in order, so a higher layer overrides what a lower one wrote.
-// A transition switches at once (no blending). Playback advances in Update by scaled time
-// (unscaled with unscaledTime) times `speed`. Nothing allocates per frame once a clip is playing.
+// Playback advances in Update by scaled time (unscaled with unscaledTime) times `speed`.
+//
+// Blending. Play switches at once. CrossFade (or a transition with a duration) blends from the
+// pose the layer showed into the new clip over that many seconds, rotations by the shortest way;
+// both clips keep playing meanwhile. A track the new clip lacks fades out to what lies beneath
+// it, and a track only the new clip has fades in from there: "beneath" is what the lower layers
+// wrote this update, or the rest value (the value the property had when the animator first
+// bound it). So an upper-body layer that cross-fades into a clip without tracks hands the arms
+// back to the base layer smoothly. A layer's weight (1 by default) blends its result over what
+// lies beneath the same way; weight 0 leaves the layer out. Outside a fade a clip writes only its
+// own tracks, exactly as without blending.
+//
+//   animator.CrossFade("Throw", 0.15f, 1);            // the arms blend into the throw
+//   animator.AddTransition({.from = "Walk", .to = "Sad", .conditions = {{"Sad", ConditionMode::If}},
+//                           .duration = 0.25f});
+//
+// Nothing allocates per frame once the clips have played once.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -70,6 +85,7 @@ struct AnimatorTransition {
   float exitTime = 1;  // normalised time of the current loop at which it may fire
   int layer = 0;
   bool canTransitionToSelf = false;  // a from-any transition may restart the clip it leads to
+  float duration = 0;                // seconds of cross-fade into `to`; 0 switches at once
 };
 
 class Animator final : public Component {
@@ -88,6 +104,15 @@ class Animator final : public Component {
   // Plays the clip on `layer` from `normalizedTime` (0 start, 1 end). An unknown clip is logged
   // and changes nothing.
   void Play(std::string_view clip, int layer = 0, float normalizedTime = 0);
+  // Blends from the layer's current pose into the clip over `duration` seconds (see the top of
+  // this file); a layer with nothing playing, or a duration of 0 or less, plays it at once.
+  void CrossFade(std::string_view clip, float duration, int layer = 0, float normalizedTime = 0);
+  // Whether a cross-fade is running on the layer.
+  [[nodiscard]] bool IsInTransition(int layer = 0) const;
+
+  // How much of a layer's result shows over what lies beneath it, 0 ... 1 (1 for a new layer).
+  void SetLayerWeight(int layer, float weight);
+  [[nodiscard]] float GetLayerWeight(int layer) const;
 
   // Parameters are created on first use. Reading an unknown one gives false / 0.
   void SetBool(std::string_view name, bool value);
@@ -115,14 +140,33 @@ class Animator final : public Component {
     ParameterType type = ParameterType::Bool;
     float value = 0;  // bools and triggers: 0 or 1
   };
+  // One animated property of one object: what every layer blends into before it is written.
+  struct Slot {
+    Ref<GameObject> target;
+    AnimatedProperty property = AnimatedProperty::LocalPosition;
+    Vector4 rest{0};            // the value when first bound; rotations as a quaternion (x, y, z, w)
+    Vector4 value{0};           // this update's result so far
+    uint32_t written = 0;       // update stamp of `value`
+    uint32_t fromStamp = 0;     // layer stamp of `fromValue`
+    uint32_t coveredStamp = 0;  // layer stamp: the incoming clip wrote the slot
+    Vector4 fromValue{0};
+    const AnimationTrack* writer = nullptr;  // colour tracks: whose setter writes the value
+  };
   struct Binding {
     const AnimationTrack* track = nullptr;
-    Ref<GameObject> target;
+    int slot = -1;
   };
   struct Layer {
     int clip = -1;   // index in _clips
     float time = 0;  // seconds since the clip started, loops counted
     std::vector<Binding> bindings;
+    float weight = 1;
+    // A cross-fade: the clip faded out, still playing, and how far the fade has gone.
+    int fromClip = -1;
+    float fromTime = 0;
+    std::vector<Binding> fromBindings;
+    float fadeDuration = 0;
+    float fadeElapsed = 0;
   };
   struct ResolvedCondition {
     int parameter = -1;
@@ -139,17 +183,23 @@ class Animator final : public Component {
   [[nodiscard]] int ClipIndex(std::string_view name) const;
   [[nodiscard]] int ParameterIndex(std::string_view name) const;
   int EnsureParameter(std::string_view name, ParameterType type);
-  void PlayIndex(int clip, int layer, float normalizedTime);
-  void Bind(Layer& layer);
+  Layer& EnsureLayer(int layer);
+  void PlayIndex(int clip, int layer, float normalizedTime, float fade);
+  void Bind(int clip, std::vector<Binding>& out);
+  [[nodiscard]] int SlotFor(GameObject& target, const AnimationTrack& track);
   [[nodiscard]] bool ConditionsHold(const Transition& t) const;
   void Resolve(Transition& t) const;
   void FireTransitions();
-  void Apply(const Layer& layer);
+  void ApplyLayer(Layer& layer);
+  void WritePose();
 
   std::vector<AnimationClip> _clips;
   std::vector<Transition> _transitions;
   std::vector<Parameter> _parameters;
   std::vector<Layer> _layers;
+  std::vector<Slot> _slots;
+  uint32_t _updateStamp = 0;
+  uint32_t _layerStamp = 0;
 };
 
 }  // namespace engine
