@@ -24,6 +24,9 @@
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/hole/Templates.h"
+#include "game/run/EOLManager.h"
+#include "game/run/Multiplier.h"
+#include "game/run/PlayerStickman.h"
 #include "game/run/Weapon.h"
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoadingController.h"
@@ -46,6 +49,11 @@ constexpr double kSkipSeconds = 12;       // how long a target given up on is le
 constexpr float kStickReach = 0.9f;       // of the base radius at full speed
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
+constexpr float kTireChance = 0.2f;       // of an attempt in which it tires halfway
+constexpr float kSteerGain = 60;          // pixels of drag per frame and metre off the aim
+constexpr float kSteerStep = 24;          // most pixels of drag per frame
+constexpr float kSway = 1.5f;             // metres either side of the gate's middle
+constexpr double kSwayPeriod = 2.6;       // seconds of one sway
 
 uint64_t Key(const engine::Object& o) {
   const engine::ObjectId id = o.Id();
@@ -77,8 +85,11 @@ Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
     : _rng(seed), _limit(attempts), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level,
-                     r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins, r.seconds);
+  const std::string run =
+      r.ran ? fmt::format(", run {}/{} gates {}", r.gates, r.gatesOnPath, r.finished ? "finish" : "short")
+            : "";
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}, coins {:+}, {:.1f} s", r.attempt,
+                     r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", run, r.coins, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -121,8 +132,11 @@ void Bot::PollInput() {
     _target.Reset();
     _skipUntil.clear();
     _skill = std::uniform_real_distribution<float>(0.25f, 1.0f)(_rng);
+    _tires = std::uniform_real_distribution<float>(0, 1)(_rng) < kTireChance;
     _distracted = false;
     _nextStretch = 0;
+    _runPressed = _unlockDecided = false;
+    _runSince = -1;
   }
   if (!_open) return;
 
@@ -140,7 +154,7 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else
+  else if (!Run(*gm, now))
     Revive(*gm, now);
 }
 
@@ -157,6 +171,12 @@ void Bot::Track(GameManager& gm, double now) {
   const GameManager::State& state = gm.state();
   _current.win = state.isBonusLevel ? state.isGameplayDone : (state.isRoundDone && state.isWin);
   _current.coins = Balance(gm) - _coinsAtStart;
+  if (const EOLManager* eol = gm.managers().eolManager; eol && eol->transitionStarted()) {
+    _current.ran = true;
+    _current.gates = eol->GatesPassed();
+    _current.gatesOnPath = static_cast<int>(eol->allMultipliers.size());
+    _current.finished = eol->_playerStickman && eol->_playerStickman->finishStarted();
+  }
 }
 
 void Bot::Finish(GameManager& gm, double now) {
@@ -330,6 +350,9 @@ void Bot::Steer(GameManager& gm, double now) {
   if (now >= _nextStretch) {
     _nextStretch = now + kStretch;
     _distracted = std::uniform_real_distribution<float>(0, 1)(_rng) > _skill;
+    // Tired: only roams for the second half of the time (level 0 has no time to run out).
+    const GameManager::State& state = gm.state();
+    if (_tires && !state.isLevel0 && state.time < 0.5f * state._totalTime) _distracted = true;
   }
   if (now >= _nextChoice) {
     _nextChoice = now + kChoiceInterval;
@@ -375,6 +398,66 @@ void Bot::Revive(GameManager& gm, double) {
     return;
   }
   TapObject(Find("ReviveNoThanksButton"));
+}
+
+bool Bot::Run(GameManager& gm, double now) {
+  EOLManager* eol = gm.managers().eolManager;
+  if (!eol || !eol->transitionStarted()) return false;
+  if (_runSince < 0) _runSince = now;
+  const PlayerStickman* runner = eol->_playerStickman;
+  if (!eol->runStarted()) {
+    // A press on the steering hint starts the run; the finger stays down to steer.
+    engine::GameObject* hint = Find("SwerveTutorial");
+    if (!eol->_canPlayerMove || !Shown(hint) || now < _nextAction) return true;
+    _nextAction = now + kActionGap;
+    if (_pressed) Release();
+    const Vector2 screen = Input::screenSize();
+    _anchor = {screen.x * 0.5f, screen.y * 0.3f};
+    Input::PointerMoved(_anchor);
+    Input::PointerPressed(0, _anchor);
+    _pressed = _runPressed = true;
+    return true;
+  }
+  if (runner && runner->_canSwerve && runner->_model) {
+    // Toward the middle of the next gate not passed yet, swaying around it.
+    float aim = 0;
+    for (const Multiplier* gate : eol->allMultipliers)
+      if (gate && !gate->isUsed) {
+        aim = gate->transform().position().x - runner->transform().position().x;
+        break;
+      }
+    aim += kSway * static_cast<float>(std::sin((now - _runSince) * 2 * 3.14159265 / kSwayPeriod));
+    const float off = aim - runner->_model->localPosition().x;
+    const float step = std::clamp(off * kSteerGain, -kSteerStep, kSteerStep);
+    const Vector2 screen = Input::screenSize();
+    Vector2 at = Input::mousePosition() + Vector2(step, 0);
+    if (!_pressed || at.x < screen.x * 0.1f || at.x > screen.x * 0.9f) {
+      // Out of room: lift the finger and put it down again in the middle.
+      if (_pressed) Release();
+      at = {screen.x * 0.5f, screen.y * 0.3f};
+      Input::PointerMoved(at);
+      Input::PointerPressed(0, at);
+      _pressed = true;
+      return true;
+    }
+    Input::PointerMoved(at);
+    return true;
+  }
+  if (_pressed) Release();
+  // The unlock: claim it with a video half of the time, else wait for "No thanks".
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
+  if (!_unlockDecided && Shown(Find("WeaponClaimRVButton"))) {
+    _unlockDecided = true;
+    _claimByVideo = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+  }
+  _nextAction = now + kActionGap;
+  if (_claimByVideo && TapObject(Find("WeaponClaimRVButton"))) {
+    _claimByVideo = false;  // one video; if none pays, the decline is next
+    return true;
+  }
+  if (TapObject(Find("WeaponClaimButton"))) return true;
+  if (_unlockDecided) (void)TapObject(Find("WeaponNoThanksButton"));
+  return true;
 }
 
 bool Bot::AnswerNoInternet(double now) {

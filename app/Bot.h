@@ -4,10 +4,16 @@
 // the combo offer, the powerup popup: it takes an offer now and then and closes it otherwise),
 // now and then takes a powerup of the row, buys the upgrades it can afford, taps to start,
 // holds the joystick toward the nearest weapon the hole can swallow (with a skill drawn per
-// attempt, so some attempts fall short), and answers a revive offer (takes it half of the time,
-// by its own generator seeded from --seed, and declines otherwise). It waits while a video
-// plays. It prints one line per attempt when the attempt's reload begins:
+// attempt, and now and then an attempt in which it tires halfway and only roams, so some
+// attempts fall short), and answers a revive offer (takes it half of the time,
+// by its own generator seeded from --seed, and declines otherwise). On an ordinary level it plays
+// the run: it presses on the steering hint to start, keeps the finger down and drags the runner
+// toward the middle of the next gate (swaying a little, as a player does), and at a weapon unlock
+// claims it with a video half of the time and waits for "No thanks" otherwise. It waits while a
+// video plays. It prints one line per attempt when the attempt's reload begins; an attempt that
+// ran names the gates passed of those on the path and whether the finish was reached:
 //   attempt 3: level 2 (boss) power 61.0/60 win, coins +75, 31.2 s
+//   attempt 4: level 4 (normal) power 98.0/110 loss, run 9/14 gates short, coins +40, 44.0 s
 // An attempt that does not end within kAttemptLimit seconds of game time is an error.
 //
 // Offline (--offline) the no-internet popup covers the game at the start of every attempt: the
@@ -48,6 +54,10 @@ class Bot final : public engine::FrameSystem {
     float power = 0;
     int required = 0;
     bool win = false;
+    bool ran = false;  // the run was played
+    int gates = 0;     // gates passed
+    int gatesOnPath = 0;
+    bool finished = false;  // the runner reached the finish
     int64_t coins = 0;
     double seconds = 0;
   };
@@ -74,6 +84,8 @@ class Bot final : public engine::FrameSystem {
   bool AnswerModals();
   void Steer(GameManager& gm, double now);
   void Revive(GameManager& gm, double now);
+  // The run after the hole phase: start, steer, the unlock's claim. True while it is on.
+  bool Run(GameManager& gm, double now);
   // True while the no-internet popup is up (and answered): nothing else can be tapped then.
   bool AnswerNoInternet(double now);
   bool TapObject(const engine::GameObject* object);
@@ -111,6 +123,12 @@ class Bot final : public engine::FrameSystem {
   engine::Vector2 _anchor{0, 0};
   engine::Vector2 _tapPoint{0, 0};
 
+  // The run.
+  bool _runPressed = false;
+  bool _unlockDecided = false;
+  bool _claimByVideo = false;
+  double _runSince = -1;
+
   // Steering.
   engine::Ref<Weapon> _target;
   double _targetSince = 0;
@@ -122,6 +140,7 @@ class Bot final : public engine::FrameSystem {
   // seconds the bot roams instead of hunting with the chance 1 - skill.
   static constexpr double kStretch = 1.5;
   float _skill = 1;
+  bool _tires = false;  // this attempt it roams once half of the time is gone
   bool _distracted = false;
   double _nextStretch = 0;
 };

@@ -323,8 +323,9 @@ engine::Routine GameManager::SceneStart() {
 void GameManager::DecideBossLevel() {
   const ABTestValues& ab = Values();
   const int level = CurrentLevel();
-  const bool candidate =
-      !_state.isBonusLevel && _state.bossLevelFrequency >= 1 && level % _state.bossLevelFrequency == 0;
+  // Level 0 plays the run: a first play never meets the boss, whatever the frequency.
+  const bool candidate = !_state.isLevel0 && level != 0 && !_state.isBonusLevel &&
+                         _state.bossLevelFrequency >= 1 && level % _state.bossLevelFrequency == 0;
   if (!candidate) return;
   if (level > 1 && ab.boss_battle_needs_rv) {
     if (SaveManager::LoadInt(KEY_CURRENTBOSSLEVEL, -1) == level) {
@@ -744,6 +745,10 @@ void GameManager::WeaponsOfEachType(int weaponLevel) {
 
 void GameManager::EnableWeaponsButtons() {
   SetActive(_views.hud.weaponsPanel, true);
+  // During play the panel lets the finger through to the joystick; now its buttons are held.
+  if (_views.hud.weaponsPanel)
+    if (auto* group = _views.hud.weaponsPanel->GetComponent<engine::CanvasGroup>())
+      group->blocksRaycasts = true;
   WeaponsShop* shop = _managers.weaponShopManager;
   if (shop) shop->LoadSets(false);
   const size_t count = std::min(_views.hud.weaponButtons.size(), _state.weaponsCount.size());
@@ -760,6 +765,28 @@ void GameManager::EnableWeaponsButtons() {
     // The fifth child is the lock cover.
     if (engine::Transform* cover = button->transform().GetChild(4)) cover->gameObject().SetActive(false);
   }
+}
+
+void GameManager::DisableWeaponButton(int index) {
+  if (index < 0 || index >= WeaponButtonCount()) return;
+  engine::Button* button = _views.hud.weaponButtons[static_cast<size_t>(index)];
+  if (!button) return;
+  button->interactable = false;
+  // The fifth child is the lock cover, which also marks a kind used up.
+  if (engine::Transform* cover = button->transform().GetChild(4)) cover->gameObject().SetActive(true);
+}
+
+void GameManager::ShowWeaponCount(int index, int count) {
+  if (index < 0 || index >= static_cast<int>(_views.hud.weaponCount.size())) return;
+  SetText(_views.hud.weaponCount[static_cast<size_t>(index)], fmt::format("{}", count));
+}
+
+void GameManager::HideWeaponsPanel() { SetActive(_views.hud.weaponsPanel, false); }
+
+void GameManager::HidePowerBars() {
+  SetActive(_views.hud.attackPowerSlider, false);
+  SetActive(_views.hud.bestAttackPowerSlider, false);
+  SetActive(_views.hud.attackPowerCurrentValue, false);  // the bar's value goes with it
 }
 
 const std::string* GameManager::FetchWeaponByType(WeaponType type) const {

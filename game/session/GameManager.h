@@ -242,7 +242,16 @@ class GameManager final : public engine::Component {
   [[nodiscard]] static bool IsPointerOnUI();
   void DetermineAvailableWeapons();
   void WeaponsOfEachType(int weaponLevel);
+  // The end phase begins: the weapons panel takes presses, the kinds collected are unlocked.
   void EnableWeaponsButtons();
+  // The end phase's weapon buttons, by weapon level - 1: a kind used up (not interactable, its
+  // used-up overlay shown), a kind's count label, the panel gone at the end of the phase.
+  void DisableWeaponButton(int index);
+  void ShowWeaponCount(int index, int count);
+  [[nodiscard]] int WeaponButtonCount() const { return static_cast<int>(_views.hud.weaponButtons.size()); }
+  void HideWeaponsPanel();
+  // The power bar and the best-try marker leave with the hole phase.
+  void HidePowerBars();
   // The template of the first weaponData entry of that kind; null when none matches.
   [[nodiscard]] const std::string* FetchWeaponByType(WeaponType type) const;
   void ShowRV(std::function<void()> callback, const std::string& placementID);

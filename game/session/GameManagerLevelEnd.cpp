@@ -27,6 +27,7 @@
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/run/EOLManager.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
 #include "game/services/RatingManager.h"
@@ -127,9 +128,16 @@ engine::Routine GameManager::FinishSequence(bool timeup) {
     LoadBonusRewardScreen();
     co_return;
   }
-  // Until the run and the boss battle exist: their outcome goes straight to the end screen. The
-  // level is won exactly when the collected power, truncated to an integer, reaches the
-  // requirement (9.99 of 10 is a loss).
+  if (!_state.isBossLevel) {
+    if (_managers.eolManager) {
+      _managers.eolManager->StartTransition();
+      co_return;
+    }
+    engine::LogWarning("GameManager: the scene has no run manager; the level goes straight to its result");
+  }
+  // Until the boss battle exists: its outcome goes straight to the end screen. The level is won
+  // exactly when the collected power, truncated to an integer, reaches the requirement (9.99 of
+  // 10 is a loss).
   const bool won = static_cast<int>(TotalPower()) >= _state.powerRequiredForThisLevel;
   ShowEndScreen(won, 0.5f, 1);
 }

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,20 +46,44 @@ struct Attempt {
   std::string kind;
   double power = 0;
   bool win = false;
+  bool ran = false;  // the run was played: gates passed of those on the path, finish reached
+  int gates = 0, gatesOnPath = 0;
+  bool finished = false;
 };
 
 std::vector<Attempt> Attempts(const std::string& out) {
   static const std::regex line(
-      R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss), coins [+-]\d+, [\d.]+ s)");
+      R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss))"
+      R"((, run (\d+)/(\d+) gates (finish|short))?, coins [+-]\d+, [\d.]+ s)");
   std::vector<Attempt> result;
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (!std::regex_match(l, m, line)) continue;
-    result.push_back(
-        {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win"});
+    Attempt a{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win"};
+    if (m[7].matched) {
+      a.ran = true;
+      a.gates = std::stoi(m[8]);
+      a.gatesOnPath = std::stoi(m[9]);
+      a.finished = m[10] == "finish";
+    }
+    result.push_back(a);
   }
   return result;
+}
+
+// The gates a losing run passes: the share of the power collected (truncated, of the
+// requirement) of the measured path, in whole 10 m steps. The path of n gates measures 10 n + 3
+// metres (a gate every 10 m, the end of the walk 3 m past the last step). The printed power has
+// one decimal, so both integers it may stand for are accepted.
+bool GatesFitThePower(const Attempt& a) {
+  for (double p : {a.power - 0.05, a.power + 0.05}) {
+    const double share = std::clamp(std::floor(p) / a.required, 0.0, 1.0);
+    int steps = 0;
+    for (double d = 10; d <= share * (10.0 * a.gatesOnPath + 3); d += 10) ++steps;
+    if (steps == a.gates) return true;
+  }
+  return false;
 }
 
 TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
@@ -79,6 +105,8 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
     if (a.kind == "boss" || a.kind == "normal") {
       EXPECT_EQ(a.win, static_cast<int>(a.power) >= a.required) << a.number;
     }
+    // With a boss on every level from 1 on, level 0 is the one that plays the run.
+    EXPECT_EQ(a.ran, a.kind == "level0") << a.number;
     if (i > 0) {
       // A win moves on by one level, a loss replays it.
       const Attempt& before = attempts[i - 1];
@@ -106,6 +134,47 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   ASSERT_EQ(more.size(), 1u) << second.out;
   EXPECT_EQ(more[0].level, attempts.back().level + (attempts.back().win ? 1 : 0));
   EXPECT_NE(more[0].kind, "level0");
+}
+
+TEST(AppRun, OrdinaryLevelsPlayTheRunAndItsGatesAndFinishFollowThePower) {
+  TempDir save;
+  const auto remote = save.path() / "remote.json";
+  std::ofstream(remote) << R"({"I_BOSS_FREQUENCY": 5})";
+  const RunResult run = Pitmaw("--headless --bot --attempts 30 --seed 7 --remote-config " + remote.string() +
+                                   " --save-dir " + save.path().string(),
+                               1800);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::vector<Attempt> attempts = Attempts(run.out);
+  ASSERT_EQ(attempts.size(), 30u) << run.out;
+  int runs = 0, finishes = 0, short_ = 0, bosses = 0;
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(::testing::Message() << "attempt " << a.number);
+    if (a.kind == "boss") {
+      ++bosses;
+      EXPECT_EQ(a.level % 5, 0);
+    }
+    EXPECT_EQ(a.ran, a.kind == "normal" || a.kind == "level0");
+    if (!a.ran) continue;
+    ++runs;
+    EXPECT_GE(a.gatesOnPath, 8) << "two fixed gates and two sections at least";
+    // Level 0 is always won at the end screen; the run follows the power like any other.
+    const bool reached = static_cast<int>(a.power) >= a.required;
+    EXPECT_EQ(a.finished, reached);
+    if (a.kind == "normal") {
+      EXPECT_EQ(a.win, reached);
+    }
+    if (a.finished) {
+      ++finishes;
+      EXPECT_EQ(a.gates, a.gatesOnPath) << "a winner passes every gate";
+    } else {
+      ++short_;
+      EXPECT_TRUE(GatesFitThePower(a)) << a.gates << " gates for " << a.power << "/" << a.required;
+    }
+  }
+  EXPECT_GE(runs, 15) << "every ordinary level plays the run (the bonus levels do not)";
+  EXPECT_GE(bosses, 2);
+  EXPECT_GT(finishes, 0);
+  EXPECT_GT(short_, 0) << "some attempts fall short:\n" << run.out;
 }
 
 TEST(AppRun, AScriptStartsPlayAndQuits) {

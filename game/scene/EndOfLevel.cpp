@@ -1,0 +1,33 @@
+// The end-of-level run of the game scene: its manager, world and interface, handed to the game
+// manager with the other managers.
+#include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "game/run/EOLManager.h"
+#include "game/run/RunPath.h"
+#include "game/scene/EndOfLevelParts.h"
+#include "game/scene/GameSceneParts.h"
+
+namespace pitmaw {
+
+namespace {
+// The run sets a gravity of its own; every game scene starts from this one.
+const engine::Vector3 kDefaultGravity{0, -9.81f, 0};
+}  // namespace
+
+void BuildEndOfLevel(GameSceneParts& parts) {
+  engine::Physics::SetGravity(kDefaultGravity);
+  EndOfLevelParts run;
+  run.tuning = LoadEOLTuning();
+  engine::GameObject& root = engine::CreateGameObject("EOLManager");
+  root.transform().SetPosition(kRunOrigin);
+  run.root = &root.transform();
+  run.eol = &root.AddComponent<EOLManager>();
+  run.eol->_pathPrefab = std::string(kPathSectionTemplate);
+  BuildRunWorld(parts, run);
+  run.eol->Configure(run.tuning);
+  BuildRunPanels(parts, run);
+  parts.managers.eolManager = run.eol;
+}
+
+}  // namespace pitmaw
