@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/HoleMask.h"
 #include "engine/render/Light.h"
@@ -99,23 +100,37 @@ void FrameBuilder::BuildView(RenderFrame& frame, Camera& camera) {
 
   // Openings first: the stencil must be set before any floor is drawn.
   const auto masksFirst = static_cast<uint32_t>(frame.instances.size());
-  uint32_t masks = 0;
   for (HoleMask* hole : HoleMask::All()) {
     if (!InMask(camera, hole->gameObject())) continue;
-    const float r = hole->worldRadius();
-    frame.instances.push_back(glm::translate(Matrix4(1), hole->transform().position()) *
-                              glm::scale(Matrix4(1), Vector3(r, 1, r)));
-    ++masks;
+    if (view.holes.size() == RenderView::kMaxHoles) {
+      if (!_warnedHoleCount)
+        LogWarning("FrameBuilder: more than {} holes in view; '{}' and any further ones are not cut out",
+                   RenderView::kMaxHoles, hole->gameObject().name());
+      _warnedHoleCount = true;
+      break;
+    }
+    HoleView& h = view.holes.emplace_back();
+    h.centre = hole->transform().position();
+    h.radii = glm::max(hole->worldRadii(), Vector2(1e-4f));
+    h.shadeDepth = hole->worldShadeDepth();
+    h.wall = hole->wallColor;
+    h.deep = hole->pitMaterial()->color;
+    frame.instances.push_back(glm::translate(Matrix4(1), h.centre) *
+                              glm::scale(Matrix4(1), Vector3(h.radii.x, 1, h.radii.y)));
   }
+  const auto masks = static_cast<uint32_t>(view.holes.size());
   if (masks > 0) {
     view.batches.push_back({BatchKind::HoleMask, _maskDisc.get(), nullptr, 0, masksFirst, masks});
+    uint32_t index = 0;
     for (HoleMask* hole : HoleMask::All()) {
+      if (index == masks) break;
       if (!InMask(camera, hole->gameObject())) continue;
-      const float r = hole->worldRadius();
+      const HoleView& h = view.holes[index];
       const auto first = static_cast<uint32_t>(frame.instances.size());
-      frame.instances.push_back(glm::translate(Matrix4(1), hole->transform().position()) *
-                                glm::scale(Matrix4(1), Vector3(r, std::max(hole->pitDepth, 0.01f), r)));
-      view.batches.push_back({BatchKind::Pit, _pit.get(), hole->pitMaterial().get(), 0, first, 1});
+      frame.instances.push_back(glm::translate(Matrix4(1), h.centre) *
+                                glm::scale(Matrix4(1), Vector3(h.radii.x, hole->worldPitDepth(), h.radii.y)));
+      view.batches.push_back({BatchKind::Pit, _pit.get(), hole->pitMaterial().get(), 0, first, 1, index});
+      ++index;
     }
   }
 

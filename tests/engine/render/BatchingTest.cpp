@@ -158,12 +158,32 @@ TEST(Batching, AHoleWritesItsMaskFirstThenItsPit) {
   const Matrix4& m = w.render.lastFrame().instances[batches[0].first];
   EXPECT_FLOAT_EQ(m[0][0], 1.5f) << "the unit mask disc is scaled to the world radius";
   EXPECT_FLOAT_EQ(m[3][0], 1.0f);
-  EXPECT_FLOAT_EQ(w.render.lastFrame().instances[batches[1].first][1][1], mask.pitDepth);
+  EXPECT_FLOAT_EQ(w.render.lastFrame().instances[batches[1].first][1][1], 2 * mask.pitDepth)
+      << "the shaft is as deep as the hole's scale makes it";
+  // The opening as the mesh shading clips by it: centre, half-axes and the pit's colours.
+  ASSERT_EQ(w.View().holes.size(), 1u);
+  const HoleView& h = w.View().holes[0];
+  EXPECT_EQ(batches[1].hole, 0u);
+  EXPECT_FLOAT_EQ(h.centre.x, 1.0f);
+  EXPECT_FLOAT_EQ(h.centre.z, 2.0f);
+  EXPECT_FLOAT_EQ(h.radii.x, 1.5f);
+  EXPECT_FLOAT_EQ(h.shadeDepth, 2 * mask.shadeDepth);
+  EXPECT_EQ(h.deep, mask.pitMaterial()->color);
+
+  // Squashed along x, the opening is an ellipse.
+  hole.transform().SetLocalScale({2.4f, 2, 1.6f});
+  w.world.Frames(1);
+  EXPECT_FLOAT_EQ(w.View().holes[0].radii.x, 0.75f * 2.4f);
+  EXPECT_FLOAT_EQ(w.View().holes[0].radii.y, 0.75f * 1.6f);
+  const Matrix4& squashed = w.render.lastFrame().instances[w.View().batches[0].first];
+  EXPECT_FLOAT_EQ(squashed[0][0], 0.75f * 2.4f);
+  EXPECT_FLOAT_EQ(squashed[2][2], 0.75f * 1.6f);
 
   hole.SetActive(false);
   w.world.Frames(1);
   EXPECT_TRUE(w.Batches(BatchKind::HoleMask).empty());
   EXPECT_TRUE(w.Batches(BatchKind::Pit).empty());
+  EXPECT_TRUE(w.View().holes.empty());
 }
 
 TEST(Batching, PreviewCamerasDrawFirstIntoTheirTexture) {

@@ -31,7 +31,12 @@ void main() {
 }
 )";
 
+// Holes: below a hole's floor plane a fragment is drawn only inside its opening (an ellipse in
+// xz) and fades toward the pit's deep colour with depth; below a floor with no opening over it,
+// it is dropped. uPit >= 0 draws the shaft of that hole: its wall colour, shaded by the light on
+// the inward normal, fading the same way.
 const char* const kMeshFragment = R"(
+#define MAX_HOLES 4
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -44,22 +49,59 @@ uniform float uUnlit;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
+uniform int uHoleCount;
+uniform vec4 uHoleShape[MAX_HOLES];  // centre x, floor y, centre z, shade depth (metres)
+uniform vec2 uHoleRadii[MAX_HOLES];  // half-axes along x and z (metres)
+uniform vec3 uHoleWall[MAX_HOLES];
+uniform vec3 uHoleDeep[MAX_HOLES];
+uniform int uPit;  // -1: an ordinary mesh
 out vec4 fragColor;
+const float kBelowFloor = 0.01;  // metres under a floor plane before a fragment counts as under it
 void main() {
-  vec4 albedo = texture(uTexture, vUv) * vColor;
-  vec3 rgb = albedo.rgb;
-  if (uUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float lambert = max(dot(n, -uLightDir), 0.0);
-    rgb = albedo.rgb * (uAmbient + uLightColor * lambert);
+  vec3 rgb;
+  float alpha = 1.0;
+  if (uPit >= 0) {
+    vec4 shape = uHoleShape[uPit];
+    float d = max(shape.y - vWorld.y, 0.0);
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    float lit = 0.65 + 0.55 * max(dot(n, -uLightDir), 0.0);
+    rgb = mix(uHoleDeep[uPit], uHoleWall[uPit] * lit, exp(-d / shape.w));
+  } else {
+    float shade = 1.0;
+    vec3 deep = vec3(0.0);
+    bool below = false;
+    bool inside = false;
+    for (int i = 0; i < uHoleCount; ++i) {
+      vec4 shape = uHoleShape[i];
+      float d = shape.y - vWorld.y;
+      if (d <= kBelowFloor) continue;
+      below = true;
+      vec2 q = (vWorld.xz - shape.xz) / uHoleRadii[i];
+      if (dot(q, q) < 1.0) {
+        inside = true;
+        shade = exp(-d / shape.w);
+        deep = uHoleDeep[i];
+        break;
+      }
+    }
+    if (below && !inside) discard;
+    vec4 albedo = texture(uTexture, vUv) * vColor;
+    rgb = albedo.rgb;
+    alpha = albedo.a;
+    if (uUnlit < 0.5) {
+      vec3 n = normalize(vNormal);
+      if (!gl_FrontFacing) n = -n;
+      float lambert = max(dot(n, -uLightDir), 0.0);
+      rgb = albedo.rgb * (uAmbient + uLightColor * lambert);
+    }
+    rgb = mix(deep, rgb, shade);
   }
   if (uFog.z > 0.5) {
     float d = length(vWorld - uEye);
     float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
     rgb = mix(uFogColor, rgb, f);
   }
-  fragColor = vec4(rgb, albedo.a);
+  fragColor = vec4(rgb, alpha);
 }
 )";
 

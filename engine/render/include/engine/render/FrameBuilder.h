@@ -33,6 +33,7 @@ class FrameBuilder {
   std::vector<Matrix4> _matrices;
   std::shared_ptr<Mesh> _maskDisc;  // radius 1, facing up
   std::shared_ptr<Mesh> _pit;       // PitInterior
+  bool _warnedHoleCount = false;
 };
 
 }  // namespace engine
