@@ -641,6 +641,11 @@ void PlayerController::ShowSkin(int index, bool alwaysSetFill) {
     made.transform().SetLocalRotation(data.spawnPoint->localRotation());
     made.SetActive(true);
     data.spawnedSkin = engine::Ref<engine::GameObject>(&made);
+    // The hole's thin rims take the skin's rim colour.
+    if (list == &skins)
+      for (engine::GameObject* ring : {fillRing_default, fillRing_skin})
+        if (auto* r = ring ? ring->GetComponent<engine::MeshRenderer>() : nullptr; r && r->material())
+          r->material()->color = skin.rimColor;
   }
   if (!skins.empty()) {
     const engine::MaterialPtr& material = skins[static_cast<size_t>(index)].holeMat;
