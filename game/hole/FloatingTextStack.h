@@ -6,8 +6,8 @@
 // rise unless that would bring it closer than `gap` to the newer text below it, and is then
 // pushed up just clear of it; none reaches below `floor`. So no two ever overlap, however fast
 // they come; and the column stays short: past the `maxShown` newest, older texts are put away
-// (deactivated) before their time, unless they are kept (the size-up label). Positions are anchored positions of the texts' rectangles
-// (reference pixels).
+// (deactivated) before their time, unless they are kept (the size-up label). Positions are anchored positions
+// of the texts' rectangles (reference pixels).
 #include <vector>
 
 #include "engine/scene/Component.h"

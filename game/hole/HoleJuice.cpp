@@ -36,7 +36,8 @@ void HoleJuice::Start() {
   auto* hole = GetComponent<PlayerController>();
   if (!hole) return;
   _hole = engine::Ref<PlayerController>(hole);
-  _swallowToken = hole->OnSwallowed.AddListener([this](engine::GameObject& object, float) { Swallowed(object); });
+  _swallowToken =
+      hole->OnSwallowed.AddListener([this](engine::GameObject& object, float) { Swallowed(object); });
   _sizeUpToken = hole->OnSizeUp.AddListener([this](bool, int) { SizedUp(); });
 }
 

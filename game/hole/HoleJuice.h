@@ -27,13 +27,13 @@ class HoleJuice final : public engine::Component {
   engine::ParticleSystem* pop = nullptr;  // a burst system at the opening, in world metres
   engine::GameObject* flash = nullptr;    // a ring at the rim whose material fades
 
-  int popCount = 14;          // particles per swallow
-  float squash = 0.14f;       // share the hole widens (and narrows across) in a squash
-  float squashTime = 0.3f;    // seconds
-  float punch = 0.35f;        // share the hole's scale is kicked by at a size-up
-  float punchTime = 0.5f;     // seconds
-  float flashReach = 1.9f;    // the ring grows to this many times the rim
-  float flashTime = 0.45f;    // seconds
+  int popCount = 14;        // particles per swallow
+  float squash = 0.14f;     // share the hole widens (and narrows across) in a squash
+  float squashTime = 0.3f;  // seconds
+  float punch = 0.35f;      // share the hole's scale is kicked by at a size-up
+  float punchTime = 0.5f;   // seconds
+  float flashReach = 1.9f;  // the ring grows to this many times the rim
+  float flashTime = 0.45f;  // seconds
 
   void Start() override;
   void OnDestroy() override;

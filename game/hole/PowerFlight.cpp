@@ -47,7 +47,8 @@ bool PowerFlight::Launch() {
   const PlayerController* h = _hole.Get();
   const engine::Camera* camera = engine::Camera::main();
   if (!h || !camera || !layer || !target || !target->gameObject().activeInHierarchy()) return false;
-  const engine::Vector3 start = camera->WorldToScreenPoint(h->transform().position() + engine::Vector3(0, worldLift, 0));
+  const engine::Vector3 start =
+      camera->WorldToScreenPoint(h->transform().position() + engine::Vector3(0, worldLift, 0));
   if (start.z <= 0) return false;  // behind the camera
   Vector2 barMin, barMax;
   engine::ScreenRectOf(*target, barMin, barMax);

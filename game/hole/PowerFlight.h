@@ -1,8 +1,8 @@
 #pragma once
 // Each swallowed weapon's power flies from the hole to the power bar: a marker (a pooled
 // interface template, on `layer`) leaves the hole's point on screen, swings out to the side and
-// up to the right end of the bar's fill and, as it lands, kicks `arrival` (the bar's number). It follows the hole's
-// OnSwallowed; nothing flies for what adds no power, nor while the bar is not shown.
+// up to the right end of the bar's fill and, as it lands, kicks `arrival` (the bar's number). It follows the
+// hole's OnSwallowed; nothing flies for what adds no power, nor while the bar is not shown.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -24,7 +24,7 @@ class PlayerController;
 class PowerMarker final : public engine::Component {
  public:
   engine::Vector2 from{0}, bend{0}, to{0};  // anchored positions: start, control point, end
-  void At(float t);                          // t from 0 (start) to 1 (landed)
+  void At(float t);                         // t from 0 (start) to 1 (landed)
 };
 
 class PowerFlight final : public engine::Component {

@@ -1,9 +1,10 @@
 #pragma once
 // Turns the live render components into a RenderFrame: one view per enabled camera (those with a
 // render texture first, then by depth), objects outside the camera's layers or its view left
-// out, meshes grouped by (queue, material, mesh) into instanced batches, queues above alpha-test
-// sorted back to front, then particles and trails. The batch count depends on how many distinct
-// meshes and materials are visible, not on how many objects use them.
+// out. First the holes in view (their masks in one batch, then one pit each, and the view's list
+// of openings the mesh shading clips by), then meshes grouped by (queue, material, mesh) into
+// instanced batches, queues above alpha-test sorted back to front, then particles and trails. The batch count
+// depends on how many distinct meshes and materials are visible, not on how many objects use them.
 #include <cstdint>
 #include <vector>
 
