@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/render/HoleMask.h"
@@ -184,6 +185,23 @@ TEST(Batching, AHoleWritesItsMaskFirstThenItsPit) {
   EXPECT_TRUE(w.Batches(BatchKind::HoleMask).empty());
   EXPECT_TRUE(w.Batches(BatchKind::Pit).empty());
   EXPECT_TRUE(w.View().holes.empty());
+}
+
+TEST(Batching, BeyondFourHolesInViewTheRestAreNotCutAndTheLogSaysSo) {
+  NullWorld w;
+  w.MakeCamera({0, 20, -10}).transform().SetEulerAngles({60, 0, 0});
+  for (int i = 0; i < 5; ++i) {
+    GameObject& hole = CreateGameObject("Hole" + std::to_string(i));
+    hole.transform().SetPosition({static_cast<float>(3 * i - 6), 0, 0});
+    hole.AddComponent<HoleMask>();
+  }
+  w.world.Frames(2);
+  EXPECT_EQ(w.View().holes.size(), RenderView::kMaxHoles);
+  ASSERT_EQ(w.Batches(BatchKind::HoleMask).size(), 1u);
+  EXPECT_EQ(w.Batches(BatchKind::HoleMask)[0]->count, RenderView::kMaxHoles) << "the cut ones, and only they";
+  EXPECT_EQ(w.Batches(BatchKind::Pit).size(), RenderView::kMaxHoles);
+  EXPECT_TRUE(w.world.log.Contains("'Hole4'"));
+  EXPECT_EQ(w.world.log.Lines().size(), 1u) << "said once, not every frame";
 }
 
 TEST(Batching, PreviewCamerasDrawFirstIntoTheirTexture) {

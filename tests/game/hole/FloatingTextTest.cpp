@@ -67,12 +67,12 @@ class FloatingTextTest : public HoleTest {
     const float floor = SpanOf(*stack->gameObject().rectTransform()).bottom + 5 + stack->floor;
     for (size_t i = 0; i < spans.size(); ++i) {
       if (spans[i].bottom < floor - 0.01f)
-        return ::testing::AssertionFailure() << "a text reaches " << floor - spans[i].bottom << " below the floor";
+        return ::testing::AssertionFailure()
+               << "a text reaches " << floor - spans[i].bottom << " below the floor";
       for (size_t j = i + 1; j < spans.size(); ++j)
         if (spans[i].bottom < spans[j].top - 0.01f && spans[j].bottom < spans[i].top - 0.01f)
-          return ::testing::AssertionFailure()
-                 << "texts overlap: " << spans[i].bottom << ".." << spans[i].top << " and " << spans[j].bottom
-                 << ".." << spans[j].top;
+          return ::testing::AssertionFailure() << "texts overlap: " << spans[i].bottom << ".." << spans[i].top
+                                               << " and " << spans[j].bottom << ".." << spans[j].top;
     }
     return ::testing::AssertionSuccess();
   }

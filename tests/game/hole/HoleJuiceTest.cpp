@@ -44,8 +44,10 @@ TEST(HoleJuiceColour, TheColourCoveringMostOfTheObjectTintedByItsMaterial) {
         {PrimitiveKind::Cylinder, {0, 0.05f, 0}, {0, 0, 0}, {1.5f, 0.1f, 1.5f}, yellow}},
        {1, 1, 1, 1},
        yellow},
-      {"a white box under a blue material", {{PrimitiveKind::Box, {0, 0.5f, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1}}},
-       {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.4f, 0.9f, 1}},
+      {"a white box under a blue material",
+       {{PrimitiveKind::Box, {0, 0.5f, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1}}},
+       {0.2f, 0.4f, 0.9f, 1},
+       {0.2f, 0.4f, 0.9f, 1}},
   };
   for (const Case& c : cases) {
     engine::GameObject& go = engine::CreateGameObject(c.what);
