@@ -54,12 +54,24 @@ GlRenderer::~GlRenderer() {
   const GLuint vaos[] = {_particleVao, _trailVao, _uiVao};
   glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
   glDeleteTextures(1, &_white);
-  for (GLuint p : {_meshProgram, _particleProgram, _trailProgram, _uiProgram}) glDeleteProgram(p);
+  for (GLuint p : {_plain.program, _clip.program, _particleProgram, _trailProgram, _uiProgram})
+    glDeleteProgram(p);
+}
+
+bool GlRenderer::LinkMesh(MeshProgram& mesh, const char* name, const char* defines, std::string& error) {
+  mesh.program = CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, name, error, defines);
+  if (!mesh.program) return false;
+  auto u = [p = mesh.program](const char* uniform) { return glGetUniformLocation(p, uniform); };
+  mesh.u = {u("uViewProj"),   u("uColor"),     u("uUvTransform"), u("uTexture"),   u("uLightDir"),
+            u("uLightColor"), u("uAmbient"),   u("uUnlit"),       u("uEye"),       u("uFogColor"),
+            u("uFog"),        u("uHoleCount"), u("uHoleShape"),   u("uHoleRadii"), u("uHoleWall"),
+            u("uHoleDeep"),   u("uPit")};
+  return true;
 }
 
 bool GlRenderer::Initialize(std::string& error) {
-  _meshProgram = CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error);
-  if (!_meshProgram) return false;
+  if (!LinkMesh(_plain, "mesh", "", error)) return false;
+  if (!LinkMesh(_clip, "clipping mesh", "#define HOLE_CLIP 1\n", error)) return false;
   _particleProgram = CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error);
   if (!_particleProgram) return false;
   _trailProgram = CompileProgram(shaders::kTrailVertex, shaders::kTrailFragment, "trail", error);
@@ -68,12 +80,6 @@ bool GlRenderer::Initialize(std::string& error) {
   if (!_uiProgram) return false;
 
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  _mu = {u(_meshProgram, "uViewProj"),  u(_meshProgram, "uColor"),     u(_meshProgram, "uUvTransform"),
-         u(_meshProgram, "uTexture"),   u(_meshProgram, "uLightDir"),  u(_meshProgram, "uLightColor"),
-         u(_meshProgram, "uAmbient"),   u(_meshProgram, "uUnlit"),     u(_meshProgram, "uEye"),
-         u(_meshProgram, "uFogColor"),  u(_meshProgram, "uFog"),       u(_meshProgram, "uHoleCount"),
-         u(_meshProgram, "uHoleShape"), u(_meshProgram, "uHoleRadii"), u(_meshProgram, "uHoleWall"),
-         u(_meshProgram, "uHoleDeep"),  u(_meshProgram, "uPit")};
   _particleViewProj = u(_particleProgram, "uViewProj");
   _particleRight = u(_particleProgram, "uCameraRight");
   _particleUp = u(_particleProgram, "uCameraUp");
@@ -374,16 +380,18 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
          frame.trailVertices.size() * sizeof(TrailVertex), _trailCapacity);
 
   // Mesh-wide uniforms of the frame.
-  glUseProgram(_meshProgram);
-  glUniform1i(_mu.texture, 0);
   const Vector3 lightColor =
       frame.light.present
           ? Vector3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * frame.light.intensity
           : Vector3(0);
-  glUniform3fv(_mu.lightDir, 1, glm::value_ptr(frame.light.direction));
-  glUniform3fv(_mu.lightColor, 1, glm::value_ptr(lightColor));
-  glUniform3f(_mu.ambient, frame.light.ambient.r, frame.light.ambient.g, frame.light.ambient.b);
-  glUniform3f(_mu.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+  for (const MeshProgram* mesh : {&_plain, &_clip}) {
+    glUseProgram(mesh->program);
+    glUniform1i(mesh->u.texture, 0);
+    glUniform3fv(mesh->u.lightDir, 1, glm::value_ptr(frame.light.direction));
+    glUniform3fv(mesh->u.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3f(mesh->u.ambient, frame.light.ambient.r, frame.light.ambient.g, frame.light.ambient.b);
+    glUniform3f(mesh->u.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+  }
 
   bool screenCleared = false;
   for (size_t v = 0; v < frame.viewCount; ++v) {
@@ -426,12 +434,12 @@ void GlRenderer::SetHoles(const RenderView& view) {
     wall[k] = Vector3(h.wall.r, h.wall.g, h.wall.b);
     deep[k] = Vector3(h.deep.r, h.deep.g, h.deep.b);
   }
-  glUniform1i(_mu.holeCount, count);
+  glUniform1i(_clip.u.holeCount, count);
   if (count == 0) return;
-  glUniform4fv(_mu.holeShape, count, glm::value_ptr(shape[0]));
-  glUniform2fv(_mu.holeRadii, count, glm::value_ptr(radii[0]));
-  glUniform3fv(_mu.holeWall, count, glm::value_ptr(wall[0]));
-  glUniform3fv(_mu.holeDeep, count, glm::value_ptr(deep[0]));
+  glUniform4fv(_clip.u.holeShape, count, glm::value_ptr(shape[0]));
+  glUniform2fv(_clip.u.holeRadii, count, glm::value_ptr(radii[0]));
+  glUniform3fv(_clip.u.holeWall, count, glm::value_ptr(wall[0]));
+  glUniform3fv(_clip.u.holeDeep, count, glm::value_ptr(deep[0]));
 }
 
 void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
@@ -467,13 +475,15 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
   const Vector3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
   const float* viewProj = glm::value_ptr(view.viewProjection);
 
-  glUseProgram(_meshProgram);
-  glUniformMatrix4fv(_mu.viewProj, 1, GL_FALSE, viewProj);
-  glUniform3fv(_mu.eye, 1, glm::value_ptr(view.eye));
-  SetHoles(view);
+  for (const MeshProgram* mesh : {&_plain, &_clip}) {
+    glUseProgram(mesh->program);
+    glUniformMatrix4fv(mesh->u.viewProj, 1, GL_FALSE, viewProj);
+    glUniform3fv(mesh->u.eye, 1, glm::value_ptr(view.eye));
+  }
+  SetHoles(view);  // the clipping program is bound
   GLint pit = -1;
-  glUniform1i(_mu.pit, pit);
-  GLuint program = _meshProgram;
+  glUniform1i(_clip.u.pit, pit);
+  GLuint program = _clip.program;
 
   for (const DrawBatch& b : view.batches) {
     ++_building.drawCalls;
@@ -481,9 +491,11 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
       case BatchKind::HoleMask:
       case BatchKind::Pit:
       case BatchKind::Mesh: {
-        if (program != _meshProgram) {
-          glUseProgram(_meshProgram);
-          program = _meshProgram;
+        const MeshProgram& mesh = b.kind == BatchKind::Pit || b.clipped ? _clip : _plain;
+        const MeshUniforms& mu = mesh.u;
+        if (program != mesh.program) {
+          glUseProgram(mesh.program);
+          program = mesh.program;
         }
         const Material* m = b.material;
         if (b.kind == BatchKind::HoleMask) {
@@ -522,23 +534,24 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
           }
-          glUniform4f(_mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
-          glUniform4fv(_mu.uvTransform, 1, glm::value_ptr(m->textureScaleOffset));
-          glUniform1f(_mu.unlit, m->unlit ? 1.0f : 0.0f);
-          glUniform3f(_mu.fog, frame.fog.start, frame.fog.end,
+          glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
+          glUniform4fv(mu.uvTransform, 1, glm::value_ptr(m->textureScaleOffset));
+          glUniform1f(mu.unlit, m->unlit ? 1.0f : 0.0f);
+          glUniform3f(mu.fog, frame.fog.start, frame.fog.end,
                       frame.fog.enabled && m->receiveFog ? 1.0f : 0.0f);
           BindTexture(m->texture);
         }
         if (b.kind == BatchKind::HoleMask) {
-          glUniform4f(_mu.color, 1, 1, 1, 1);
-          glUniform4f(_mu.uvTransform, 1, 1, 0, 0);
-          glUniform1f(_mu.unlit, 1);
-          glUniform3f(_mu.fog, 0, 1, 0);
+          glUniform4f(mu.color, 1, 1, 1, 1);
+          glUniform4f(mu.uvTransform, 1, 1, 0, 0);
+          glUniform1f(mu.unlit, 1);
+          glUniform3f(mu.fog, 0, 1, 0);
           BindTexture(0);
         }
-        if (const GLint wanted = b.kind == BatchKind::Pit ? static_cast<GLint>(b.hole) : -1; wanted != pit) {
+        if (const GLint wanted = b.kind == BatchKind::Pit ? static_cast<GLint>(b.hole) : -1;
+            &mesh == &_clip && wanted != pit) {
           pit = wanted;
-          glUniform1i(_mu.pit, pit);
+          glUniform1i(_clip.u.pit, pit);
         }
         GpuMesh& g = Upload(*b.mesh);
         glBindVertexArray(g.vao);

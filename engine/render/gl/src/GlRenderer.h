@@ -64,11 +64,18 @@ class GlRenderer final : public Renderer {
   };
   struct MeshUniforms {
     GLint viewProj, color, uvTransform, texture, lightDir, lightColor, ambient, unlit, eye, fogColor, fog;
-    GLint holeCount, holeShape, holeRadii, holeWall, holeDeep, pit;
+    GLint holeCount, holeShape, holeRadii, holeWall, holeDeep, pit;  // the clipping variant's only
+  };
+  // The mesh shader: plain (wholly above every floor) or clipping (below a hole's floor, pits).
+  struct MeshProgram {
+    GLuint program = 0;
+    MeshUniforms u{};
   };
 
   GpuMesh& Upload(const Mesh& mesh);
   void DrawView(const RenderFrame& frame, const RenderView& view);
+  [[nodiscard]] static bool LinkMesh(MeshProgram& mesh, const char* name, const char* defines,
+                                     std::string& error);
   void SetHoles(const RenderView& view);
   void ClearWindow();
   // The framebuffer the window's views draw into: the multisampled target, or the window's own.
@@ -89,8 +96,8 @@ class GlRenderer final : public Renderer {
   int _msaaWidth = 0, _msaaHeight = 0;
   bool _resolved = true;  // the window's back buffer holds this frame's views
 
-  GLuint _meshProgram = 0, _particleProgram = 0, _trailProgram = 0, _uiProgram = 0;
-  MeshUniforms _mu{};
+  MeshProgram _plain, _clip;
+  GLuint _particleProgram = 0, _trailProgram = 0, _uiProgram = 0;
   GLint _particleViewProj = -1, _particleRight = -1, _particleUp = -1, _particleTextured = -1,
         _particleTexture = -1;
   GLint _trailViewProj = -1;

@@ -50,7 +50,8 @@ struct DrawBatch {
   uint32_t first =
       0;  // first instance (HoleMask, Pit, Mesh: in instances; Particles: in particles) or vertex
   uint32_t count = 0;
-  uint32_t hole = 0;  // Pit: index into the view's holes
+  uint32_t hole = 0;     // Pit: index into the view's holes
+  bool clipped = false;  // Mesh: some instance reaches below a hole's floor (shaded by the holes)
 };
 
 struct RenderView {
