@@ -187,6 +187,30 @@ TEST(Batching, AHoleWritesItsMaskFirstThenItsPit) {
   EXPECT_TRUE(w.View().holes.empty());
 }
 
+// Only what reaches below a hole's floor is drawn by the holes' clipping shading; a box resting
+// on the floor (or a hair into it) is not, and neither is anything when no hole is in view.
+TEST(Batching, WhatReachesBelowAHolesFloorIsBatchedForClipping) {
+  NullWorld w;
+  w.MakeCamera({0, 10, -10}).transform().SetEulerAngles({45, 0, 0});
+  auto crate = std::make_shared<Material>("crate");
+  const MeshPtr box = primitives::Box(Vector3(1));
+  w.Put(box, crate, {2, 0.5f, 0});      // resting on the floor
+  w.Put(box, crate, {3, 0.47f, 0});     // sunk 3 cm into it
+  w.Put(box, crate, {0, -0.2f, 0.5f});  // falling into the hole
+  w.world.Frames(1);
+  for (const DrawBatch* b : w.Batches(BatchKind::Mesh)) EXPECT_FALSE(b->clipped) << "no hole, no clipping";
+
+  CreateGameObject("Hole").AddComponent<HoleMask>().radius = 1;
+  w.world.Frames(1);
+  const auto batches = w.Batches(BatchKind::Mesh);
+  ASSERT_EQ(batches.size(), 2u) << "one batch each way";
+  for (const DrawBatch* b : batches) {
+    const Matrix4& first = w.render.lastFrame().instances[b->first];
+    EXPECT_EQ(b->clipped, first[3].y < 0) << "the box at y " << first[3].y;
+    EXPECT_EQ(b->count, b->clipped ? 1u : 2u);
+  }
+}
+
 TEST(Batching, BeyondFourHolesInViewTheRestAreNotCutAndTheLogSaysSo) {
   NullWorld w;
   w.MakeCamera({0, 20, -10}).transform().SetEulerAngles({60, 0, 0});
