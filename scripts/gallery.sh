@@ -77,8 +77,8 @@ shot 01_welcome fresh 1.5 "a new player: the welcome card over level 0"
 shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over level 0" \
   --script "$(script ok '1.0 tap 540 735')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
-shot 04_level0_target fresh 11.5 "level 0 target reached: full bar, COMPLETE, confetti" --bot
-shot 05_level0_reward fresh 12.15 "level 0 done: the reward coins landing in the counter" --bot
+shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
+shot 05_level0_reward fresh 11.7 "level 0 done: the reward coins landing in the counter" --bot
 shot 06_home after-level0 1.5 "the home screen of level 1: counters, timer, power bar, upgrades, tap to play"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
@@ -89,6 +89,9 @@ shot 10_revive after-level0 33.5 "the revive offer: a video for more seconds, ge
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
 shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
+shot 07a_swallow after-level0 2.5 "a swallow: the pit with what fell in, a pop in its colour, power flying to the bar, the power texts stacked" --bot
+shot 07b_size_up after-level0 2.8 "a size-up: SIZE UP! among the power texts, the ring flash around the punched hole" --bot
+shot 07c_tipping after-level0 4.5 "an oil drum tipping over the rim, sinking into the dark of the pit" --bot
 shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, level menu around the level"
 shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
   --script "$(script skins '1.0 tap 900 1685')"

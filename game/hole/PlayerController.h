@@ -103,6 +103,9 @@ class PlayerController final : public engine::Component {
   // A size-up: whether it took the next entry of the scale table (upgradeScales), and the hole
   // level it reached.
   engine::Signal<bool, int> OnSizeUp;
+  // An object fell into the pit (once per body, as it enters the pit trigger), with the power it
+  // added (0 for anything but a weapon counted now).
+  engine::Signal<engine::GameObject&, float> OnSwallowed;
 
   // ---- tuning and state -----------------------------------------------------------------
   float speed = 6;  // metres per second; x hole_speed at level start, +0.1 per size step
@@ -169,6 +172,9 @@ class PlayerController final : public engine::Component {
 
  private:
   void ApplySizing(float s);
+  // The pull on the victims of this physics step; the hole's rim is at `centre` moving at
+  // `holeVelocity` (metres per second).
+  void PullVictims(const engine::Vector3& centre, const engine::Vector3& holeVelocity);
   void SwallowSphere();
   void Magnet();
   void ReleaseVictims();
@@ -184,8 +190,9 @@ class PlayerController final : public engine::Component {
 
   float totalPower = 0;
   float _playerPower = 0;
-  engine::MaterialPtr _fillMaterial;               // the hole mask's pit: the fill the skin colours
-  std::vector<engine::Collider*> _childColliders;  // scratch of the victim release
+  engine::MaterialPtr _fillMaterial;                      // the hole mask's pit: the fill the skin colours
+  std::vector<engine::Collider*> _childColliders;         // scratch of the victim release
+  std::vector<engine::Ref<engine::Rigidbody>> _fallenIn;  // bodies OnSwallowed has reported
 };
 
 }  // namespace pitmaw

@@ -18,8 +18,9 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 }  // namespace shaders
 
-// Links a program from vertex and fragment bodies; 0 and a message in `error` on failure.
+// Links a program from vertex and fragment bodies, with `defines` (lines of #define) put in front
+// of both; 0 and a message in `error` on failure.
 [[nodiscard]] GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, const char* name,
-                                    std::string& error);
+                                    std::string& error, const char* defines = "");
 
 }  // namespace engine::gl

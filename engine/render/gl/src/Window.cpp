@@ -121,6 +121,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     LogError("Window: the renderer did not start: {}", error);
     return nullptr;
   }
+  w->_renderer->SetSamples(options.samples);
   SDL_Window* handle = w->_window;
   w->_renderer->SetSwap([handle] { SDL_GL_SwapWindow(handle); });
   w->_targetFrameRate = options.targetFrameRate;
@@ -143,6 +144,8 @@ Window::~Window() {
   if (_window) SDL_DestroyWindow(_window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
+
+int Window::samples() const { return _renderer ? _renderer->samples() : 0; }
 
 void Window::SetVSync(bool on) {
   _vsync = on && SDL_GL_SetSwapInterval(1) == 0;

@@ -26,6 +26,7 @@ struct WindowOptions {
   bool vsync = true;
   bool hidden = false;       // tests and benchmarks may draw without showing
   int targetFrameRate = 60;  // PaceFrame() sleeps to hold this when vsync does not
+  int samples = 4;           // multisample anti-aliasing of the 3D views; 0 or 1: off
 };
 
 class Window final : public FrameSystem {
@@ -55,6 +56,8 @@ class Window final : public FrameSystem {
   // True once the window was asked to close (also passed to the engine as Quit()).
   [[nodiscard]] bool closeRequested() const { return _closeRequested; }
   [[nodiscard]] GlRenderer& renderer() { return *_renderer; }
+  // Samples per pixel of the 3D views (0: no anti-aliasing, also when the GL offered none).
+  [[nodiscard]] int samples() const;
 
  private:
   Window() = default;
