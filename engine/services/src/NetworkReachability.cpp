@@ -15,9 +15,11 @@ namespace {
 
 // The browser's own word: navigator.onLine turns false when the device has no network at all.
 // Outside a browser (the headless build under node) there is no navigator to ask.
+// clang-format off
 EM_JS(int, BrowserOnline, (), {
-  return (typeof navigator == = 'undefined' || navigator.onLine == = undefined || navigator.onLine) ? 1 : 0;
+  return (typeof navigator === 'undefined' || navigator.onLine === undefined || navigator.onLine) ? 1 : 0;
 });
+// clang-format on
 
 }  // namespace
 #endif

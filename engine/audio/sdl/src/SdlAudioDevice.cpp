@@ -23,15 +23,15 @@ const char* DriverName() {
 // counts a finger's lift, a click or a key as one, but not the finger's first contact (the one
 // SDL listens for, and whose default it cancels, so no click follows it on a phone). The context
 // is started from the first of these events, and after a hidden page is shown again.
+// clang-format off
 EM_JS(void, StartAudioOnFirstGesture, (), {
-  if (typeof document == = 'undefined' || !Module.SDL2 || !Module.SDL2.audioContext) return;
+  if (typeof document === 'undefined' || !Module.SDL2 || !Module.SDL2.audioContext) return;
   var context = Module.SDL2.audioContext;
-  var events = [ 'touchend', 'pointerup', 'mouseup', 'click', 'keydown' ];
+  var events = ['touchend', 'pointerup', 'mouseup', 'click', 'keydown'];
   var start = function() {
-    if (document.visibilityState == = 'hidden' || Module.pitmawAudioSuspended) return;
-    if (context.state == = 'suspended') context.resume();
-    if (context.state == = 'running')
-      events.forEach(function(e) { document.removeEventListener(e, start, true); });
+    if (document.visibilityState === 'hidden' || Module.pitmawAudioSuspended) return;
+    if (context.state === 'suspended') context.resume();
+    if (context.state === 'running') events.forEach(function(e) { document.removeEventListener(e, start, true); });
   };
   events.forEach(function(e) { document.addEventListener(e, start, true); });
 });
@@ -41,11 +41,12 @@ EM_JS(void, SuspendAudioContext, (int suspended), {
   var context = Module.SDL2 && Module.SDL2.audioContext;
   if (!context) return;
   if (suspended) {
-    if (context.state == = 'running') context.suspend();
-  } else if (context.state == = 'suspended') {
+    if (context.state === 'running') context.suspend();
+  } else if (context.state === 'suspended') {
     context.resume();  // refused until the page's first gesture, which then starts it
   }
 });
+// clang-format on
 #endif
 
 }  // namespace
