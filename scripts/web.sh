@@ -30,6 +30,7 @@ while [[ $# -gt 0 ]]; do
 done
 
 scripts/setup.sh
+scripts/setup.sh scripts/packages-web.txt
 
 # Debian's emcc looks for its JavaScript parser among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
