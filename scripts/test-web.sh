@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The web build's test. Builds it (scripts/web.sh), checks that the headless build under node
+# The web build's test. Builds it (scripts/web.sh), checks the standard-library stand-ins it
+# compiles with (cmake/web/CompatCheck.cpp), checks that the headless build under node
 # plays the bot's attempts with the native build's result lines, then drives the page in
 # Debian's headless Chromium at a phone's size (web/test: touch, canvas read-back, saves across a
 # reload). Screenshots and a line of measurements land in build/web/shots.
@@ -14,6 +15,13 @@ jobs=$(nproc)
 scripts/web.sh -j "$jobs"
 export NODE_PATH=/usr/share/nodejs
 
+echo "== the standard-library stand-ins of the web build"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+em++ -std=c++20 -O2 -fexceptions -Wno-dollar-in-identifier-extension -isystem cmake/web/include \
+  -include cmake/web/include/WebCompat.h cmake/web/CompatCheck.cpp -o "$work/compat.js"
+node --no-experimental-fetch "$work/compat.js"
+
 echo "== the headless web build against the native one"
 native=build/ci-release/app/pitmaw
 if [[ ! -x $native ]]; then
@@ -21,8 +29,6 @@ if [[ ! -x $native ]]; then
   cmake --build --preset ci-release -j "$jobs" --target pitmaw
 fi
 attempts=10
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir "$work/native" "$work/web"
 "$native" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/native" | grep '^attempt' >"$work/native.txt"
 node --no-experimental-fetch build/web/app/pitmaw-node.js --headless --bot --attempts "$attempts" --seed 7 \
