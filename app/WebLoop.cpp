@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "engine/core/Input.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Storage.h"
@@ -66,8 +67,8 @@ EM_BOOL OnVisibilityChange(int /*eventType*/, const EmscriptenVisibilityChangeEv
 // What the page's tests ask the running game (the page itself never needs it): where the object
 // `name` of the active scene is, as JSON. A shown interface object gives its rectangle in 0..1 of
 // the canvas from the top left ("rect": [left, top, right, bottom]); every found object its world
-// position, a text its text; and the hole, the attempt's power and whether play has begun come
-// along.
+// position, a text its text; and the hole, the attempt's power, whether play has begun and
+// whether the game is paused come along.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pitmaw_probe(const char* name) {
   static std::string json;
   json = "{";
@@ -97,9 +98,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pitmaw_probe(const char* name) {
     json += fmt::format(",\"hole\":[{:.3f},{:.3f},{:.3f}]", p.x, p.y, p.z);
   }
   if (const GameManager* gm = GameManager::gm) {
-    json += fmt::format(",\"power\":{:.2f},\"playing\":{}", gm->TotalPower(),
-                        gm->state().started && !gm->state().gameOver);
+    json += fmt::format(",\"power\":{:.2f},\"started\":{},\"over\":{}", gm->TotalPower(), gm->state().started,
+                        gm->state().gameOver);
   }
+  if (const engine::Engine* engine = engine::Engine::Current())
+    json += fmt::format(",\"paused\":{}", engine->applicationPaused());
   json += "}";
   return json.c_str();
 }

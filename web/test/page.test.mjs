@@ -124,16 +124,17 @@ test('the game plays on a phone in the browser and keeps its progress', {timeout
   const before = await probe(page, 'FirstTutorialOkButton');
   const start = await at(page, [0.5, 0.72]);
   await page.touchscreen.touchStart(...start);
-  for (let i = 1; i <= 30; i++) {
+  for (let i = 1; i <= 20; i++) {
     await page.touchscreen.touchMove(start[0], start[1] - i * 4);  // up the screen: forward
     await sleep(50);
   }
-  await sleep(2 * second);  // held: the hole keeps rolling forward
+  // Read while the finger still holds, short of swallowing the whole of level 0 (which ends it).
+  await sleep(0.3 * second);
   const during = await probe(page, 'ProgressBar');
-  await page.screenshot({path: join(shots, 'phone-steering.png')});
   const steering = await capture(page);
+  await page.screenshot({path: join(shots, 'phone-steering.png')});
   await page.touchscreen.touchEnd();
-  assert.ok(during.playing, 'the touch started play');
+  assert.ok(during.started, `the touch started play (${JSON.stringify(during)}; ${await page.evaluate(() => window.pitmaw.lines.slice(-8).join(' | '))})`);
   const moved = Math.hypot(during.hole[0] - before.hole[0], during.hole[2] - before.hole[2]);
   assert.ok(moved > 1 && during.hole[2] > before.hole[2], `the drag moved the hole forward (${before.hole} -> ${during.hole})`);
 
@@ -182,6 +183,19 @@ test('the game plays on a phone in the browser and keeps its progress', {timeout
   const home = await capture(again);
   assert.ok(region(home, [0, 0, 1, 1]).colours > 40, 'the home screen is drawn');
   measures.reloadFirstFrameMs = Math.round(await again.evaluate(() => window.pitmaw.firstFrame));
+
+  // Hidden, the game pauses and its sound stops; shown again, both go on.
+  const hide = (hidden) => again.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await hide(true);
+  assert.equal((await probe(again, 'LevelNumber')).paused, true, 'a hidden page pauses the game');
+  assert.equal(await again.evaluate(() => Module.pitmawAudioSuspended), true, 'a hidden page stops the sound');
+  await hide(false);
+  assert.equal((await probe(again, 'LevelNumber')).paused, false, 'shown again, the game goes on');
+  assert.equal(await again.evaluate(() => Module.pitmawAudioSuspended), false, 'shown again, the sound goes on');
   assert.deepEqual(again.problems.filter((p) => !/ScriptProcessorNode|AudioContext/.test(p)), [],
                    'no errors on the page');
   await again.close();
