@@ -71,6 +71,15 @@ engine::GameObject* Find(std::string_view name) {
   return engine::SceneManager::Get().activeScene().Find(name);
 }
 
+// A whole number in [low, high], drawn the same way with every standard library: the standard
+// fixes the generator's sequence but leaves uniform_int_distribution's algorithm to each library
+// (libstdc++ and libc++ turn the same numbers into different picks), and the bot's choices must
+// be the same on every platform for the same seed.
+int Pick(std::mt19937& rng, int low, int high) {
+  const uint64_t span = static_cast<uint64_t>(high - low) + 1;
+  return low + static_cast<int>((static_cast<uint64_t>(rng()) * span) >> 32);
+}
+
 }  // namespace
 
 Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
@@ -195,7 +204,7 @@ void Bot::Home(GameManager& gm, double now) {
     _rowDecided = true;
     if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
       static const char* const kRow[] = {"TimerPowerupButton", "MagnetPowerupButton", "SpeedPowerupButton"};
-      if (TapObject(Find(kRow[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return;
+      if (TapObject(Find(kRow[Pick(_rng, 0, 2)]))) return;
     }
   }
 
@@ -232,8 +241,7 @@ bool Bot::AnswerModals() {
     if (!_starPicked && chance(_rng) < 0.5f) {
       TapObject(Find("StoreReviewNotNowButton"));
     } else if (!_starPicked) {
-      _starPicked =
-          TapObject(Find(fmt::format("StoreReviewStar{}", std::uniform_int_distribution<int>(3, 5)(_rng))));
+      _starPicked = TapObject(Find(fmt::format("StoreReviewStar{}", Pick(_rng, 3, 5))));
     } else {
       TapObject(Find("StoreReviewSubmitButton"));
       _starPicked = false;
@@ -257,7 +265,7 @@ bool Bot::AnswerModals() {
       _popupDecided = true;
       if (chance(_rng) < kTakeOfferChance) {
         static const char* const kCards[] = {"TimerPopupButton", "MagnetPopupButton", "SpeedPopupButton"};
-        if (TapObject(Find(kCards[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return true;
+        if (TapObject(Find(kCards[Pick(_rng, 0, 2)]))) return true;
       }
     }
     TapObject(Find("PowerupPopupCloseButton"));
@@ -369,7 +377,7 @@ void Bot::Revive(GameManager& gm, double) {
   engine::GameObject* video = Find("ReviveButton");
   if (!Shown(video) || Shown(Find("ReviveBlocker"))) return;  // the popup is still opening
   _reviveDecided = true;
-  const bool take = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+  const bool take = Pick(_rng, 0, 1) == 1;
   if (take) {
     TapObject(video);
     return;
