@@ -73,7 +73,9 @@ engine::Routine EndScreen::AnimateBanner(Banner b) {
   co_await engine::NextFrame();
   const GameManager* gm = GameManager::gm;
   const bool bonus = gm && gm->state().isBonusLevel;
-  const bool boss = gm && gm->state().isBossLevel;
+  // The boss line needs the fight's damage; without a boss fight in the scene the multiplier is
+  // counted as on any other level.
+  const bool boss = gm && gm->state().isBossLevel && links.fetchPercentDamage;
   const int64_t coins = rewards::WholeCoins(b.coinsEarned);
 
   SetTextf(multiplierText, "x{:.1f}", b.multiplier);
@@ -153,7 +155,7 @@ engine::Routine EndScreen::AnimateBanner(Banner b) {
   if (!bonus) {
     multiplierCrossed = CrossedGates(b.multiplier);
     if (boss) {
-      int damage = links.fetchPercentDamage ? links.fetchPercentDamage() : 0;
+      int damage = links.fetchPercentDamage();
       if (damage < 0 || damage > kBossDamageMax) {
         engine::LogWarning("EndScreen: the boss fight reports {}% damage; shown as {}%", damage,
                            std::clamp(damage, 0, static_cast<int>(kBossDamageMax)));

@@ -60,7 +60,8 @@ class EndScreen final : public engine::Component {
 
   // Parts of the scene the screen reads that may be missing from it; set by the builder.
   struct Links {
-    // The boss fight's damage dealt, in whole percent. Without it the boss line stays at 0%.
+    // The boss fight's damage dealt, in whole percent. Without it a boss level counts the
+    // multiplier instead of the damage.
     std::function<int()> fetchPercentDamage;
     // A picture of a hole skin (the shop's cards only have theirs while the shop is open).
     std::function<engine::Sprite(const ShopItem&)> skinPicture;

@@ -92,6 +92,7 @@ void RewardMultiplier::MoveHand() {
   engine::DOLocalRotate(*hand, target->localEulerAngles(), kHandDegreesPerSecond)
       .SetSpeedBased()
       .SetEase(engine::Ease::Linear)
+      .SetTarget(*hand, gameObject())
       .OnComplete([this] {
         Advance();
         ShowRewardValue();

@@ -203,7 +203,7 @@ void LinkSkinPicture(EndScreen& screen, ShopManager* shop) {
     if (index < 0 || index >= static_cast<int>(shop->skinNames.size())) return {};
     const auto i = static_cast<size_t>(index);
     PictureStudio::Layout layout;
-    layout.cellMetres = {1.4f, 1.4f};
+    layout.cellMetres = {1.25f, 1.25f};  // a closer crop than the shop's cards: the rim fills the icon
     layout.cellPixels = {256, 256};
     studio->Setup(layout);
     engine::Transform* cell = studio->Cell(0);
