@@ -102,7 +102,7 @@ shot 16_settings after-level0 2 "the settings panel: sound, music, haptics, priv
   --script "$(script settings '1.0 tap 975 1235')"
 shot 17_end_count_up after-level0 33.8 \
   "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
-shot 18_end_multiplier after-level0 37.5 \
+shot 18_end_multiplier after-level0 36.5 \
   "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
 shot 19_end_claimed fresh 17.8 \
   "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot

@@ -46,6 +46,8 @@ constexpr float kBossDamageMax = 100;
 void EndScreen::ShowBanner(int levelNumber, double coinsEarned, float multiplier, bool isWin,
                            double gemsEarned) {
   if (_started) return;
+  // Faded in by the routine: the frame before it runs must not show the screen at full strength.
+  if (rootCanvasGroup) rootCanvasGroup->alpha = 0;
   gameObject().SetActive(true);
   _started = true;
   StartRoutine(AnimateBanner({levelNumber, coinsEarned, multiplier, isWin, gemsEarned}));

@@ -288,8 +288,9 @@ EndScreen& BuildLoseScreen(engine::Transform& canvas) {
                                     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 240}},
                                     {.size = 150, .color = palette::kWhite, .outline = 0.3f});
 
-  MakeEarnings(screen, p, 20);
-  GameObject& next = scene::Node(p, "InteractionButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -330}, {180, 180}});
+  // Below the middle of the screen, where the coins set off from: they fly away from the line, not over it.
+  MakeEarnings(screen, p, -170);
+  GameObject& next = scene::Node(p, "InteractionButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -440}, {180, 180}});
   scene::AddImage(next, "circle", palette::kBlue);
   scene::AddImage(scene::Node(next.transform(), "Play", {{0.5f, 0.5f}, {0.5f, 0.5f}, {8, 0}, {100, 100}}),
                   "play", palette::kWhite);
