@@ -46,6 +46,8 @@ constexpr double kSkipSeconds = 12;       // how long a target given up on is le
 constexpr float kStickReach = 0.9f;       // of the base radius at full speed
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
+constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
+constexpr double kVideoPatience = 8;      // seconds after a claim before a video that never paid is given up
 
 uint64_t Key(const engine::Object& o) {
   const engine::ObjectId id = o.Id();
@@ -86,8 +88,9 @@ Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
     : _rng(seed), _limit(attempts), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level,
-                     r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins, r.seconds);
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+} (reward {}{}{}), {:.1f} s",
+                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins,
+                     r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -125,6 +128,8 @@ void Bot::PollInput() {
     _reviveDecided = false;
     _comboDecided = _popupDecided = _rowDecided = false;
     _upgradesBought = 0;
+    _skinChoice = _meterChoice = Choice::Undecided;
+    _claimTappedAt = -1;
     _homeSince = now;
     _nextAction = now + kHomePause;
     _target.Reset();
@@ -149,8 +154,10 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else
+  else {
     Revive(*gm, now);
+    AnswerEndScreen(now);
+  }
 }
 
 void Bot::Track(GameManager& gm, double now) {
@@ -158,6 +165,7 @@ void Bot::Track(GameManager& gm, double now) {
   if (!gm.state().started) {
     _current.level = gm.CurrentLevel();
     _current.kind = KindOf(gm);
+    _coinsAtPlay = Balance(gm);
   }
   _current.power = gm.TotalPower();
   _current.required = gm.state().powerRequiredForThisLevel;
@@ -166,6 +174,7 @@ void Bot::Track(GameManager& gm, double now) {
   const GameManager::State& state = gm.state();
   _current.win = state.isBonusLevel ? state.isGameplayDone : (state.isRoundDone && state.isWin);
   _current.coins = Balance(gm) - _coinsAtStart;
+  _current.reward = Balance(gm) - _coinsAtPlay;
 }
 
 void Bot::Finish(GameManager& gm, double now) {
@@ -383,6 +392,53 @@ void Bot::Revive(GameManager& gm, double) {
     return;
   }
   TapObject(Find("ReviveNoThanksButton"));
+}
+
+void Bot::AnswerEndScreen(double now) {
+  // A video on screen: the game is paused under it until it ends.
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return;
+  std::uniform_real_distribution<float> chance(0, 1);
+
+  // A skin that reached its threshold: the banner waits for the answer.
+  if (Shown(Find("ClaimPanel"))) {
+    engine::GameObject* claim = Find("SkinClaimButton");
+    if (_skinChoice == Choice::Undecided && Shown(claim)) {
+      _skinChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+      if (_skinChoice == Choice::Video && TapObject(claim)) {
+        _claimTappedAt = now;
+        _nextAction = now + kActionGap;
+        return;
+      }
+    }
+    // Declined, or a video that never paid: "No thanks" once it shows.
+    const bool gaveUp = _skinChoice == Choice::Video && now - _claimTappedAt > kVideoPatience;
+    if ((_skinChoice == Choice::Decline || gaveUp) && TapObject(Find("SkinNoThanksButton")))
+      _nextAction = now + kActionGap;
+    return;
+  }
+
+  if (!Shown(Find("RewardMultiplier")) || Shown(Find("RewardTouchBlocker"))) return;
+  if (_meterChoice == Choice::Undecided) {
+    _meterChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+    _meterTapAt = now + std::uniform_real_distribution<double>(0.4, 2.5)(_rng);
+    _claimTappedAt = -1;
+    return;
+  }
+  if (now < _meterTapAt) return;
+  if (_meterChoice == Choice::Video) {
+    if (_claimTappedAt < 0) {
+      if (TapObject(Find("RewardClaimButton"))) {
+        _claimTappedAt = now;
+        _current.answer = "video";
+      }
+      return;
+    }
+    if (now - _claimTappedAt < kVideoPatience) return;
+  }
+  if (TapObject(Find("RewardNoThanksButton"))) {
+    _current.answer = "no thanks";
+    _nextAction = now + kActionGap;
+  }
 }
 
 bool Bot::AnswerNoInternet(double now) {

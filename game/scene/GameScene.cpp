@@ -54,6 +54,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildSettings(parts);
   BuildRatingPrompt(parts);
   BuildShops(parts);
+  BuildEndScreens(parts);
   BuildStorageBanner(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 

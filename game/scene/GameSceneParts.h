@@ -65,6 +65,7 @@ void BuildPowerups(GameSceneParts& parts);       // powerup row and popup, combo
 void BuildSettings(GameSceneParts& parts);       // gear, settings panel, privacy settings screen
 void BuildRatingPrompt(GameSceneParts& parts);   // rating manager, its prompt, the store's dialog
 void BuildShops(GameSceneParts& parts);          // the hole skin and weapon skin shops and their entries
+void BuildEndScreens(GameSceneParts& parts);     // the win and lose end screens, the reward multiplier
 void BuildStorageBanner(GameSceneParts& parts);  // "progress cannot be saved right now"
 
 }  // namespace pitmaw

@@ -117,7 +117,10 @@ TEST_F(GameSceneTest, ANewPlayerPlaysLevelZeroThenATimedLevelOne) {
   EXPECT_FALSE(gm.state().isReviveActive) << "a cleared level offers no revive";
   EXPECT_EQ(engine::Analytics::Count("GameLaunched"), 1u);
 
-  // The level 0 reward flies into the wallet, the scene reloads and level 1 is timed.
+  // The end screen closes level 0: its reward multiplier declined, the level 0 reward flies into
+  // the wallet, the scene reloads and level 1 is timed.
+  for (int i = 0; i < 900 && !Shown(Find("RewardNoThanksButton")); ++i) world.Frames(1);
+  TapObject(Find("RewardNoThanksButton"));
   GameManager& next = NextAttempt(10);
   EXPECT_EQ(next.managers().coinManager->GetTotalCurrencyOwned(), 50);
   EXPECT_EQ(SaveManager::LoadString("CoinsOwned", ""), "50");
