@@ -52,13 +52,14 @@ void ChestRewardHandler::Start() {
                      _chestRewardItems.size(), _totalKeyCount);
   for (size_t i = 0; i < _rewardList.size(); ++i)
     ReportSkinReward(fmt::format("Key chest reward {}", i), _rewardList[i].reward);
-  for (const RewardOffer& offer : _rewardList)
-    for (const RewardData& data : {offer.reward, offer.alternate}) {
-      const auto type = static_cast<size_t>(data.rewardType);
-      if (data.rewardType != RewardType::Skin && type >= _rewardIconSprites.size())
-        engine::LogError("Key chest: no icon for {} rewards (icon {} of {}); they are revealed without one",
-                         RewardTypeName(data.rewardType), type, _rewardIconSprites.size());
-    }
+  // Icons by reward kind: each kind the boxes may reveal needs one (a skin draws its own).
+  for (const RewardOffer& offer : _rewardList) {
+    const RewardData& data = offer.reward.rewardType == RewardType::Skin ? offer.alternate : offer.reward;
+    const auto type = static_cast<size_t>(data.rewardType);
+    if (type >= _rewardIconSprites.size())
+      engine::LogError("Key chest: no icon for {} rewards (icon {} of {}); they are revealed without one",
+                       RewardTypeName(data.rewardType), type, _rewardIconSprites.size());
+  }
   // Each box opens through its own button, bound once.
   const engine::Ref<ChestRewardHandler> self(this);
   for (size_t i = 0; i < _chestRewardItems.size(); ++i) {
@@ -178,7 +179,8 @@ void ChestRewardHandler::ShowChestRewardPanel() {
   for (int i = 0; i < slots; ++i)
     if (ChestKey* slot = _chestKeysWhileCollectingRewards[static_cast<size_t>(i)])
       slot->EnableActiveKey(i < slots - _collectedRewardsCount, false);
-  CollectionsExtensions::Shuffle(_rewardList);
+  // A new chest is shuffled; one already being opened keeps its order, so no reward comes twice.
+  if (_collectedRewardsCount == 0) CollectionsExtensions::Shuffle(_rewardList);
 }
 
 void ChestRewardHandler::ShakeStrip() {

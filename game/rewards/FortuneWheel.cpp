@@ -68,7 +68,7 @@ std::vector<WheelPiece> PickerWheel::LoadPieces(const std::string& path) {
         p.Has("icon") ? p.String("icon", "") : std::string(DefaultIcon(piece.rewardType));
     if (piece.rewardType != RewardType::Skin) {
       if (!engine::Sprites::Has(icon))
-        p.ReportField("icon", fmt::format("\"{}\" is no icon; the piece shows none", icon));
+        ReportRewardField(p, "icon", fmt::format("is \"{}\", which is no icon; the piece shows none", icon));
       piece.Icon = engine::Sprites::Get(icon);
     }
     piece.Label = p.Has("label") ? p.String("label", "") : std::string(DefaultLabel(piece.rewardType));

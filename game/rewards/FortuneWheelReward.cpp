@@ -1,6 +1,7 @@
 #include "game/rewards/FortuneWheelReward.h"
 
 #include <array>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -23,29 +24,44 @@ namespace {
 constexpr std::array<std::string_view, kRewardTypeCount> kNames{"Coins", "Gems", "Skin", "SkinTrial"};
 const engine::Color kUnknownSkin{0.6f, 0.64f, 0.7f, 1};
 
+}  // namespace
+
+void ReportRewardField(const engine::JsonReader& r, std::string_view key, std::string_view problem) {
+  const std::string path = r.where().empty() ? std::string(key) : r.where() + "." + std::string(key);
+  engine::LogWarning("{}: field '{}' {}", r.source(), path, problem);
+}
+
+namespace {
+
 // One reward without its alternate; the caller has checked the object.
 std::optional<RewardData> ReadReward(const engine::JsonReader& r) {
   const std::string name = r.String("type", "");
   const std::optional<RewardType> type = ParseRewardType(name);
   if (!type) {
-    r.ReportField("type",
-                  fmt::format("\"{}\" is not a reward (Coins, Gems or Skin); the reward is left out", name));
+    ReportRewardField(
+        r, "type",
+        fmt::format("is \"{}\", not a reward (Coins, Gems or Skin); the reward is left out", name));
     return std::nullopt;
   }
   if (*type == RewardType::SkinTrial) {
-    r.ReportField("type",
-                  "SkinTrial is not offered here (a trial skin comes only from a level's pick-up); "
-                  "the reward is left out");
+    ReportRewardField(r, "type",
+                      "is SkinTrial, which is not offered here (a trial skin comes only from a level's "
+                      "pick-up); the reward is left out");
     return std::nullopt;
   }
   if (!r.Has("amount")) {
-    r.ReportField("amount", "is missing; the reward is left out");
+    ReportRewardField(r, "amount", "is missing; the reward is left out");
     return std::nullopt;
   }
+  constexpr int kUnread = std::numeric_limits<int>::min();
+  const int amount = r.Int("amount", kUnread);
+  if (amount == kUnread) return std::nullopt;  // reported by the read
   // A skin's amount is its index; coins and gems pay at least one.
   const int min = *type == RewardType::Skin ? 0 : 1;
-  const int amount = r.Int("amount", -1, min);
-  if (amount < min) return std::nullopt;  // reported by the read
+  if (amount < min) {
+    ReportRewardField(r, "amount", fmt::format("is {}, below {}; the reward is left out", amount, min));
+    return std::nullopt;
+  }
   return RewardData{*type, amount};
 }
 
@@ -65,7 +81,7 @@ std::optional<RewardType> ParseRewardType(std::string_view name) {
 std::optional<RewardOffer> ReadRewardOffer(const engine::JsonReader& r) {
   if (!r.valid()) return std::nullopt;  // reported where it was read
   if (!r.IsObject()) {
-    r.ReportField("", "is not a reward object; the reward is left out");
+    engine::LogWarning("{}: '{}' is not a reward object; the reward is left out", r.source(), r.where());
     return std::nullopt;
   }
   const std::optional<RewardData> reward = ReadReward(r);
@@ -73,9 +89,10 @@ std::optional<RewardOffer> ReadRewardOffer(const engine::JsonReader& r) {
   RewardOffer offer{*reward, *reward};
   if (reward->rewardType != RewardType::Skin) return offer;
   if (!r.Has("alternate")) {
-    r.ReportField("alternate",
-                  "is missing: a skin reward needs coins or gems to pay when the skin is owned; "
-                  "the reward is left out");
+    ReportRewardField(
+        r, "alternate",
+        "is missing: a skin reward needs coins or gems to pay when the skin is owned; the reward "
+        "is left out");
     return std::nullopt;
   }
   const engine::JsonReader a = r.Object("alternate");
@@ -83,7 +100,7 @@ std::optional<RewardOffer> ReadRewardOffer(const engine::JsonReader& r) {
   const std::optional<RewardData> alternate = ReadReward(a);
   if (!alternate) return std::nullopt;
   if (alternate->rewardType == RewardType::Skin) {
-    a.ReportField("type", "is a skin; an alternate pays coins or gems. The reward is left out");
+    ReportRewardField(a, "type", "is Skin; an alternate pays coins or gems. The reward is left out");
     return std::nullopt;
   }
   offer.alternate = *alternate;

@@ -57,6 +57,8 @@ struct RewardOffer {
 // Reads one offer at `r` (see the file comment). Every bad field is logged with the file and the
 // field; nullopt then, and the caller leaves the entry out.
 [[nodiscard]] std::optional<RewardOffer> ReadRewardOffer(const engine::JsonReader& r);
+// Logs a problem with field `key` of `r` as the data readers do, naming the file and the field.
+void ReportRewardField(const engine::JsonReader& r, std::string_view key, std::string_view problem);
 
 // The skin shop of the running scene, loaded (null without one).
 [[nodiscard]] ShopManager* RewardSkinShop();
