@@ -51,6 +51,10 @@ void BuildGameScene(engine::Scene& scene) {
   BuildRevivePanel(parts);
   BuildBanners(parts);
   BuildPowerups(parts);
+  // Before the settings and the shops: their panels cover these entries when they open.
+  BuildDailyRewards(parts);
+  BuildFortuneWheel(parts);
+  BuildKeyChest(parts);
   BuildSettings(parts);
   BuildRatingPrompt(parts);
   BuildShops(parts);
