@@ -194,8 +194,8 @@ void BuildKeyChest(GameSceneParts& parts) {
     if (ChestRewardHandler* c = ref.Get()) c->CloseChestRewardPanel();
   });
 
-  SetLayerTree(panel, scene::UpgradeButtonLayer());
-  SetLayerTree(*entry.root, scene::UpgradeButtonLayer());
+  panel.SetLayerRecursively(scene::UpgradeButtonLayer());
+  entry.root->SetLayerRecursively(scene::UpgradeButtonLayer());
   panel.SetActive(false);
   view.modals.push_back(&panel);
   parts.managers.chestRewardHandler = &chest;

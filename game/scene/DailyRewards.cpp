@@ -184,8 +184,8 @@ void BuildDailyRewards(GameSceneParts& parts) {
     if (DailyRewardsHandler* h = ref.Get()) h->ClaimButtonClicked();
   });
 
-  SetLayerTree(panel, scene::UpgradeButtonLayer());
-  SetLayerTree(*entry.root, scene::UpgradeButtonLayer());
+  panel.SetLayerRecursively(scene::UpgradeButtonLayer());
+  entry.root->SetLayerRecursively(scene::UpgradeButtonLayer());
   panel.SetActive(false);
   view.modals.push_back(&panel);
   parts.managers.dailyRewardHandler = &handler;

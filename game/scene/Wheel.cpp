@@ -96,7 +96,7 @@ void BuildFortuneWheel(GameSceneParts& parts) {
   scene::Label(entry.root->transform(), "Caption", "WHEEL", {{0.5f, 0}, {0.5f, 0}, {0, 6}, {150, 44}},
                {.size = 34});
   GameObject& alert = Badge(entry.root->transform());
-  SetLayerTree(*entry.root, scene::UpgradeButtonLayer());
+  entry.root->SetLayerRecursively(scene::UpgradeButtonLayer());
   entry.root->SetActive(false);
   view.fortuneWheelButton = entry.root;
 
@@ -193,7 +193,7 @@ void BuildFortuneWheel(GameSceneParts& parts) {
   GameObject* closeObject = close.root;
   picker.OnSpinningChanged.AddListener([closeObject](bool spinning) { closeObject->SetActive(!spinning); });
 
-  SetLayerTree(holder, scene::UpgradeButtonLayer());
+  holder.SetLayerRecursively(scene::UpgradeButtonLayer());
   panel.SetActive(false);
   view.modals.push_back(&panel);
 }
