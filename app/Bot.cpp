@@ -54,6 +54,8 @@ constexpr float kSteerGain = 60;          // pixels of drag per frame and metre 
 constexpr float kSteerStep = 24;          // most pixels of drag per frame
 constexpr float kSway = 1.5f;             // metres either side of the gate's middle
 constexpr double kSwayPeriod = 2.6;       // seconds of one sway
+constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
+constexpr double kVideoPatience = 8;      // seconds after a claim before a video that never paid is given up
 
 uint64_t Key(const engine::Object& o) {
   const engine::ObjectId id = o.Id();
@@ -79,6 +81,15 @@ engine::GameObject* Find(std::string_view name) {
   return engine::SceneManager::Get().activeScene().Find(name);
 }
 
+// A whole number in [low, high], drawn the same way with every standard library: the standard
+// fixes the generator's sequence but leaves uniform_int_distribution's algorithm to each library
+// (libstdc++ and libc++ turn the same numbers into different picks), and the bot's choices must
+// be the same on every platform for the same seed.
+int Pick(std::mt19937& rng, int low, int high) {
+  const uint64_t span = static_cast<uint64_t>(high - low) + 1;
+  return low + static_cast<int>((static_cast<uint64_t>(rng()) * span) >> 32);
+}
+
 }  // namespace
 
 Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
@@ -88,8 +99,9 @@ std::string Bot::Format(const AttemptResult& r) {
   const std::string run =
       r.ran ? fmt::format(", run {}/{} gates {}", r.gates, r.gatesOnPath, r.finished ? "finish" : "short")
             : "";
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}, coins {:+}, {:.1f} s", r.attempt,
-                     r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", run, r.coins, r.seconds);
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}, coins {:+} (reward {}{}{}), {:.1f} s",
+                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", run, r.coins,
+                     r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -127,6 +139,8 @@ void Bot::PollInput() {
     _reviveDecided = false;
     _comboDecided = _popupDecided = _rowDecided = false;
     _upgradesBought = 0;
+    _skinChoice = _meterChoice = Choice::Undecided;
+    _claimTappedAt = -1;
     _homeSince = now;
     _nextAction = now + kHomePause;
     _target.Reset();
@@ -154,8 +168,10 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else if (!Run(*gm, now))
+  else if (!Run(*gm, now)) {
     Revive(*gm, now);
+    AnswerEndScreen(now);
+  }
 }
 
 void Bot::Track(GameManager& gm, double now) {
@@ -163,6 +179,7 @@ void Bot::Track(GameManager& gm, double now) {
   if (!gm.state().started) {
     _current.level = gm.CurrentLevel();
     _current.kind = KindOf(gm);
+    _coinsAtPlay = Balance(gm);
   }
   _current.power = gm.TotalPower();
   _current.required = gm.state().powerRequiredForThisLevel;
@@ -177,6 +194,7 @@ void Bot::Track(GameManager& gm, double now) {
     _current.gatesOnPath = static_cast<int>(eol->allMultipliers.size());
     _current.finished = eol->_playerStickman && eol->_playerStickman->finishStarted();
   }
+  _current.reward = Balance(gm) - _coinsAtPlay;
 }
 
 void Bot::Finish(GameManager& gm, double now) {
@@ -215,7 +233,7 @@ void Bot::Home(GameManager& gm, double now) {
     _rowDecided = true;
     if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
       static const char* const kRow[] = {"TimerPowerupButton", "MagnetPowerupButton", "SpeedPowerupButton"};
-      if (TapObject(Find(kRow[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return;
+      if (TapObject(Find(kRow[Pick(_rng, 0, 2)]))) return;
     }
   }
 
@@ -252,8 +270,7 @@ bool Bot::AnswerModals() {
     if (!_starPicked && chance(_rng) < 0.5f) {
       TapObject(Find("StoreReviewNotNowButton"));
     } else if (!_starPicked) {
-      _starPicked =
-          TapObject(Find(fmt::format("StoreReviewStar{}", std::uniform_int_distribution<int>(3, 5)(_rng))));
+      _starPicked = TapObject(Find(fmt::format("StoreReviewStar{}", Pick(_rng, 3, 5))));
     } else {
       TapObject(Find("StoreReviewSubmitButton"));
       _starPicked = false;
@@ -277,7 +294,7 @@ bool Bot::AnswerModals() {
       _popupDecided = true;
       if (chance(_rng) < kTakeOfferChance) {
         static const char* const kCards[] = {"TimerPopupButton", "MagnetPopupButton", "SpeedPopupButton"};
-        if (TapObject(Find(kCards[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return true;
+        if (TapObject(Find(kCards[Pick(_rng, 0, 2)]))) return true;
       }
     }
     TapObject(Find("PowerupPopupCloseButton"));
@@ -392,7 +409,7 @@ void Bot::Revive(GameManager& gm, double) {
   engine::GameObject* video = Find("ReviveButton");
   if (!Shown(video) || Shown(Find("ReviveBlocker"))) return;  // the popup is still opening
   _reviveDecided = true;
-  const bool take = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+  const bool take = Pick(_rng, 0, 1) == 1;
   if (take) {
     TapObject(video);
     return;
@@ -403,6 +420,11 @@ void Bot::Revive(GameManager& gm, double) {
 bool Bot::Run(GameManager& gm, double now) {
   EOLManager* eol = gm.managers().eolManager;
   if (!eol || !eol->transitionStarted()) return false;
+  if (gm.state().isRoundDone) {
+    // The run is over; the end screen takes the taps.
+    if (_pressed) Release();
+    return false;
+  }
   if (_runSince < 0) _runSince = now;
   const PlayerStickman* runner = eol->_playerStickman;
   if (!eol->runStarted()) {
@@ -458,6 +480,53 @@ bool Bot::Run(GameManager& gm, double now) {
   if (TapObject(Find("WeaponClaimButton"))) return true;
   if (_unlockDecided) (void)TapObject(Find("WeaponNoThanksButton"));
   return true;
+}
+
+void Bot::AnswerEndScreen(double now) {
+  // A video on screen: the game is paused under it until it ends.
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return;
+  std::uniform_real_distribution<float> chance(0, 1);
+
+  // A skin that reached its threshold: the banner waits for the answer.
+  if (Shown(Find("ClaimPanel"))) {
+    engine::GameObject* claim = Find("SkinClaimButton");
+    if (_skinChoice == Choice::Undecided && Shown(claim)) {
+      _skinChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+      if (_skinChoice == Choice::Video && TapObject(claim)) {
+        _claimTappedAt = now;
+        _nextAction = now + kActionGap;
+        return;
+      }
+    }
+    // Declined, or a video that never paid: "No thanks" once it shows.
+    const bool gaveUp = _skinChoice == Choice::Video && now - _claimTappedAt > kVideoPatience;
+    if ((_skinChoice == Choice::Decline || gaveUp) && TapObject(Find("SkinNoThanksButton")))
+      _nextAction = now + kActionGap;
+    return;
+  }
+
+  if (!Shown(Find("RewardMultiplier")) || Shown(Find("RewardTouchBlocker"))) return;
+  if (_meterChoice == Choice::Undecided) {
+    _meterChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+    _meterTapAt = now + std::uniform_real_distribution<double>(0.4, 2.5)(_rng);
+    _claimTappedAt = -1;
+    return;
+  }
+  if (now < _meterTapAt) return;
+  if (_meterChoice == Choice::Video) {
+    if (_claimTappedAt < 0) {
+      if (TapObject(Find("RewardClaimButton"))) {
+        _claimTappedAt = now;
+        _current.answer = "video";
+      }
+      return;
+    }
+    if (now - _claimTappedAt < kVideoPatience) return;
+  }
+  if (TapObject(Find("RewardNoThanksButton"))) {
+    _current.answer = "no thanks";
+    _nextAction = now + kActionGap;
+  }
 }
 
 bool Bot::AnswerNoInternet(double now) {

@@ -5,15 +5,21 @@
 // now and then takes a powerup of the row, buys the upgrades it can afford, taps to start,
 // holds the joystick toward the nearest weapon the hole can swallow (with a skill drawn per
 // attempt, and now and then an attempt in which it tires halfway and only roams, so some
-// attempts fall short), and answers a revive offer (takes it half of the time,
-// by its own generator seeded from --seed, and declines otherwise). On an ordinary level it plays
-// the run: it presses on the steering hint to start, keeps the finger down and drags the runner
-// toward the middle of the next gate (swaying a little, as a player does), and at a weapon unlock
-// claims it with a video half of the time and waits for "No thanks" otherwise. It waits while a
-// video plays. It prints one line per attempt when the attempt's reload begins; an attempt that
-// ran names the gates passed of those on the path and whether the finish was reached:
-//   attempt 3: level 2 (boss) power 61.0/60 win, coins +75, 31.2 s
-//   attempt 4: level 4 (normal) power 98.0/110 loss, run 9/14 gates short, coins +40, 44.0 s
+// attempts fall short), and answers a revive offer (takes it half of the time, by its own
+// generator seeded from --seed, and declines otherwise). On an ordinary level it plays the run:
+// it presses on the steering hint to start, keeps the finger down and drags the runner toward
+// the middle of the next gate (swaying a little, as a player does), and at a weapon unlock claims
+// it with a video half of the time and waits for "No thanks" otherwise. On the end screen it
+// answers as a player does: a skin that reached its threshold is claimed with a video now and
+// then and declined otherwise, and the reward multiplier is claimed with a video now and then
+// (after watching the needle a moment) and declined otherwise. It waits while a video plays.
+// It prints one line per attempt when the attempt's reload begins; an attempt that ran names the
+// gates passed of those on the path and whether the finish was reached:
+//   attempt 3: level 2 (boss) power 61.0/60 win, coins +75 (reward 150, video), 31.2 s
+//   attempt 4: level 4 (normal) power 98.0/110 loss, run 9/14 gates short, coins +40 (reward 40), 44.0 s
+// "coins" is the change of the coin balance over the attempt (upgrades bought included), so the
+// lines of a run add up to the saved balance's change; "reward" is what the end screen paid, and
+// how: "video" (the multiplier claimed), "no thanks" (declined), nothing for a failed level.
 // An attempt that does not end within kAttemptLimit seconds of game time is an error.
 //
 // Offline (--offline) the no-internet popup covers the game at the start of every attempt: the
@@ -58,7 +64,9 @@ class Bot final : public engine::FrameSystem {
     int gates = 0;     // gates passed
     int gatesOnPath = 0;
     bool finished = false;  // the runner reached the finish
-    int64_t coins = 0;
+    int64_t coins = 0;      // the balance's change over the attempt
+    int64_t reward = 0;     // the balance's change since play began: what the end screen paid
+    std::string answer;     // "video", "no thanks" or empty
     double seconds = 0;
   };
 
@@ -88,6 +96,8 @@ class Bot final : public engine::FrameSystem {
   bool Run(GameManager& gm, double now);
   // True while the no-internet popup is up (and answered): nothing else can be tapped then.
   bool AnswerNoInternet(double now);
+  // The end screen: the skin claim panel and the reward multiplier.
+  void AnswerEndScreen(double now);
   bool TapObject(const engine::GameObject* object);
   void Tap(engine::Vector2 screen);
   void Release();
@@ -107,6 +117,7 @@ class Bot final : public engine::FrameSystem {
   bool _open = false;
   double _start = 0;
   int64_t _coinsAtStart = 0;
+  int64_t _coinsAtPlay = 0;  // the balance as play began
   AttemptResult _current;
   bool _reviveDecided = false;
   bool _comboDecided = false;
@@ -114,6 +125,12 @@ class Bot final : public engine::FrameSystem {
   bool _rowDecided = false;
   bool _starPicked = false;  // in the store's dialog
   int _upgradesBought = 0;
+  // The end screen.
+  enum class Choice { Undecided, Video, Decline };
+  Choice _skinChoice = Choice::Undecided;
+  Choice _meterChoice = Choice::Undecided;
+  double _meterTapAt = 0;      // when to answer the meter (a player watches the needle first)
+  double _claimTappedAt = -1;  // the last claim press; a video that never pays gives way to "No thanks"
   double _nextAction = 0;
   double _homeSince = -1;
 

@@ -24,9 +24,10 @@ rm -rf "$out"
 mkdir -p "$out"
 : >"$out/index.txt"
 
-# A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME. Extra
-# arguments are entries of an old preference file the game carries over at its first start
-# ("i key 5" for an integer, "s key text" for a string), to set what play would take long to earn.
+# A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME (0: a new
+# player's save, only the entries). Extra arguments are entries of an old preference file the
+# game carries over at its first start ("i key 5" for an integer, "s key text" for a string), to
+# set what play would take long to earn.
 prepare() {
   local name=$1 attempts=$2
   shift 2
@@ -40,7 +41,9 @@ prepare() {
       done
     } >"$work/saves/$name/prefs.txt"
   fi
-  "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" >/dev/null 2>&1
+  if ((attempts > 0)); then
+    "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" >/dev/null 2>&1
+  fi
 }
 
 # shot NAME SAVE SECONDS CAPTION [game options...]: SAVE is "fresh" or a prepared save's name.
@@ -71,14 +74,15 @@ echo "gallery: preparing saves"
 prepare after-level0 1
 prepare level5 6
 prepare shopper 6 "i UnlockPlays 5" "s DiamondsOwned 120"
+prepare skin-due 0 "i UnlockPlays 4"
 
 echo "gallery: writing pictures to $out"
 shot 01_welcome fresh 1.5 "a new player: the welcome card over level 0"
 shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over level 0" \
   --script "$(script ok '1.0 tap 540 735')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
-shot 04_level0_target fresh 11.5 "level 0 target reached: full bar, COMPLETE, confetti" --bot
-shot 05_level0_reward fresh 12.15 "level 0 done: the reward coins landing in the counter" --bot
+shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
+shot 05_level0_end fresh 13.2 "level 0 done: its end screen, the reward multiplier's needle sweeping" --bot
 shot 06_home after-level0 1.5 "the home screen of level 1: counters, timer, power bar, upgrades, tap to play"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
@@ -89,6 +93,9 @@ shot 10_revive after-level0 33.5 "the revive offer: a video for more seconds, ge
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
 shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
+shot 07a_swallow after-level0 2.5 "a swallow: the pit with what fell in, a pop in its colour, power flying to the bar, the power texts stacked" --bot
+shot 07b_size_up after-level0 2.8 "a size-up: SIZE UP! among the power texts, the ring flash around the punched hole" --bot
+shot 07c_tipping after-level0 4.5 "an oil drum tipping over the rim, sinking into the dark of the pit" --bot
 shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, level menu around the level"
 shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
   --script "$(script skins '1.0 tap 900 1685')"
@@ -96,4 +103,16 @@ shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, la
   --script "$(script weapons '1.0 tap 900 1555')"
 shot 16_settings after-level0 2 "the settings panel: sound, music, haptics, privacy" \
   --script "$(script settings '1.0 tap 975 1235')"
+shot 17_end_count_up after-level0 33.8 \
+  "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
+shot 18_end_multiplier after-level0 36.5 \
+  "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
+shot 19_end_claimed fresh 17.8 \
+  "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot
+shot 20_end_failed after-level0 40.5 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
+  --script "$(script idle3 '1.0 tap 540 1100')"
+shot 21_end_skin_unlock skin-due 11.7 "the skin-unlock progress: the Gold skin filling to its threshold, UNLOCKED" \
+  --bot
+shot 22_end_skin_offer skin-due 12.0 "the unlocked skin's claim panel: a video keeps it" --bot
+shot 23_end_skin_claimed skin-due 16.4 "the skin claimed through the video, flying into the shop button" --bot
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

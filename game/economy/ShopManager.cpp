@@ -244,7 +244,7 @@ void ShopManager::InitPlayerSkin() {
         BuildHoleSkin(LoadHoleSkin(point.gameObject().name()), point.parent(), point.localScale().x);
     model.transform().SetLocalPosition(point.localPosition());
     model.transform().SetLocalRotation(point.localRotation());
-    SetLayerTree(model, kShopPreviewLayer);
+    model.SetLayerRecursively(kShopPreviewLayer);
     model.SetActive(true);
     slot.spawnedSkin = engine::Ref<engine::GameObject>(&model);
   }
@@ -278,16 +278,7 @@ void ShopManager::OpenShop() {
 
   _overlayShownBeforeOpen = FadeOutOverlays(overlayCanvas, kFadeSeconds);
   FadeOutGroup(weaponShopCanvas, kFadeSeconds);
-  if (_canvasGroup) {
-    engine::Tweens::Kill(*_canvasGroup);
-    _canvasGroup->alpha = 0;
-    engine::GameObject* blocker = _touchBlocker;
-    engine::DOFade(*_canvasGroup, 1, kFadeSeconds).SetEase(engine::Ease::Linear).OnComplete([blocker] {
-      SetActive(blocker, false);
-    });
-  } else {
-    SetActive(_touchBlocker, false);
-  }
+  FadeInShopPanel(_canvasGroup, _touchBlocker, kFadeSeconds);
   advert::SendRewardedSuggestion("Shop_EarnDiamonds");
 }
 

@@ -108,7 +108,8 @@ void EOLManager::InitGate(Multiplier& gate) {
   engine::MaterialPtr mat;
   if (multiplierMats.empty()) {
     static bool reported = false;
-    if (!reported) engine::LogWarning("EOLManager: no gate colours; the gates keep the colour they were built with");
+    if (!reported)
+      engine::LogWarning("EOLManager: no gate colours; the gates keep the colour they were built with");
     reported = true;
   } else {
     mat = multiplierMats[static_cast<size_t>(currentMultMatIndex) % multiplierMats.size()];
@@ -193,8 +194,9 @@ void EOLManager::CheckDistanceToTravel() {
 
 void EOLManager::CalculateWeaponRate() {
   if (!_playerStickman) return;
-  timeToReachEnd = run::TimeToReachEnd(_playerStickman->finalTarget, _playerStickman->transform().position().z,
-                                       _playerStickman->WalkingSpeed());
+  timeToReachEnd =
+      run::TimeToReachEnd(_playerStickman->finalTarget, _playerStickman->transform().position().z,
+                          _playerStickman->WalkingSpeed());
   _playerStickman->fireRate = run::FireRate(timeToReachEnd, GetWeaponCount());
 }
 
@@ -211,7 +213,8 @@ void EOLManager::SetupBestScoreWall() {
     return;
   }
   bestScoreWall->SetActive(true);
-  bestScoreWall->transform().SetLocalPosition({0, 0, static_cast<float>(best) * run::kStepLength + kBestWallOffset});
+  bestScoreWall->transform().SetLocalPosition(
+      {0, 0, static_cast<float>(best) * run::kStepLength + kBestWallOffset});
 }
 
 std::string EOLManager::FetchWeaponName() const {
@@ -223,8 +226,8 @@ std::string EOLManager::FetchWeaponName() const {
 }
 
 int EOLManager::GatesPassed() const {
-  return static_cast<int>(
-      std::count_if(allMultipliers.begin(), allMultipliers.end(), [](const Multiplier* g) { return g && g->isUsed; }));
+  return static_cast<int>(std::count_if(allMultipliers.begin(), allMultipliers.end(),
+                                        [](const Multiplier* g) { return g && g->isUsed; }));
 }
 
 float EOLManager::FetchMultiplierValue() {
@@ -293,14 +296,17 @@ engine::Routine EOLManager::TransitionToEOL() {
   CheckDistanceToTravel();
   SetupUnlockHolder();
   if (_nextIslandRenderer && levels)
-    if (engine::MaterialPtr next = levels->GetLevelMaterial(CurrentLevelNumber() + 1)) _nextIslandRenderer->SetMaterial(next);
+    if (engine::MaterialPtr next = levels->GetLevelMaterial(CurrentLevelNumber() + 1))
+      _nextIslandRenderer->SetMaterial(next);
   SetActive(_gameplayBg, false);
   SetActive(_transitionBg, true);
   if (!_mainCam) _mainCam = engine::Camera::main();
   camTransform = _mainCam ? &_mainCam->transform() : nullptr;
   if (camTransform) {
     Vector3 dive = camTransform->position();
-    if (hole) dive = hole->cameraTransitionPoint ? hole->cameraTransitionPoint->position() : hole->transform().position();
+    if (hole)
+      dive = hole->cameraTransitionPoint ? hole->cameraTransitionPoint->position()
+                                         : hole->transform().position();
     engine::DOMoveZ(*camTransform, dive.z, 0.7f).SetEase(engine::Ease::Linear);
     engine::DOMoveY(*camTransform, dive.y, 0.4f).SetDelay(0.3f).SetEase(engine::Ease::InSine);
     engine::DOLocalRotate(*camTransform, {90, 0, 0}, 0.9f).SetEase(engine::Ease::InSine);
@@ -369,8 +375,8 @@ engine::Routine EOLManager::TransitionToEOL() {
   }
   _canPlayerMove = true;
   const bool win = _playerStickman && _playerStickman->shouldPlayerWin;
-  engine::Analytics::DesignEvent(fmt::format("Rank:{}:{}:{}", CurrentLevelNumber(), win ? "True" : "False", FetchWeaponName()),
-                                 0);
+  engine::Analytics::DesignEvent(
+      fmt::format("Rank:{}:{}:{}", CurrentLevelNumber(), win ? "True" : "False", FetchWeaponName()), 0);
 }
 
 void EOLManager::StartMovement() {
@@ -378,7 +384,9 @@ void EOLManager::StartMovement() {
   _moveAccepted = true;
   SetActive(_playerStickman->swerveTutorial, false);
   _playerStickman->StartMovement();
-  if (!_playerStickman->shouldPlayerWin) Invoke("Stopp", [this] { Stopp(); }, timeToReachEnd);
+  if (!_playerStickman->shouldPlayerWin)
+    Invoke(
+        "Stopp", [this] { Stopp(); }, timeToReachEnd);
 }
 
 void EOLManager::Stopp() {

@@ -82,11 +82,11 @@ class EOLManager final : public engine::Component {
   engine::MaterialPtr _activeMat;  // a passed gate's colour
   engine::Camera* _mainCam = nullptr;
   engine::Light* _directionalLight = nullptr;
-  engine::Transform* camTransform = nullptr;  // the main camera's, taken at the transition
-  engine::GameObject* _gameplayBg = nullptr;  // the hole phase's backdrop (may be none)
-  engine::GameObject* _transitionBg = nullptr;  // the dark of the hole the camera dives into
-  engine::Transform* _camParent = nullptr;      // holds the camera while it comes out at the run
-  engine::MeshRenderer* _holeCover = nullptr;   // the dark over the run's start, faded out
+  engine::Transform* camTransform = nullptr;       // the main camera's, taken at the transition
+  engine::GameObject* _gameplayBg = nullptr;       // the hole phase's backdrop (may be none)
+  engine::GameObject* _transitionBg = nullptr;     // the dark of the hole the camera dives into
+  engine::Transform* _camParent = nullptr;         // holds the camera while it comes out at the run
+  engine::MeshRenderer* _holeCover = nullptr;      // the dark over the run's start, faded out
   engine::Transform* _transitionOrigin = nullptr;  // camera poses local to _camParent
   engine::Transform* _transitionTarget = nullptr;
   std::string _pathPrefab;  // the path section template
@@ -115,9 +115,9 @@ class EOLManager final : public engine::Component {
   bool _showUnlockProgress = false;
   int _unlockIndex = 0;
   // Counters of this run.
-  int levelDuration = 0;      // whole seconds since the transition started
-  int targetMultValue = 0;    // whole 10 m steps the runner travels: the gates it passes
-  float timeToReachEnd = 0;   // seconds from the start tap to a losing run's time-up
+  int levelDuration = 0;     // whole seconds since the transition started
+  int targetMultValue = 0;   // whole 10 m steps the runner travels: the gates it passes
+  float timeToReachEnd = 0;  // seconds from the start tap to a losing run's time-up
   // Makes the labels of a gate before its first value is shown (the scene's world canvas).
   std::function<void(Multiplier&)> makeGateLabels;
 

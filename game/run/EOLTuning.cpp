@@ -78,7 +78,8 @@ EOLTuning LoadEOLTuning() {
       row.sets.push_back(std::move(entry));
     }
     if (row.sets.empty()) {
-      engine::LogWarning("{}: {}: holds no enemy set; that level's path has no enemies", source, level.where());
+      engine::LogWarning("{}: {}: holds no enemy set; that level's path has no enemies", source,
+                         level.where());
     } else if (row.sets.back().maxPercent < 100) {
       engine::LogWarning("{}: {}: the last set stops at {} %; it also serves the rest of the path", source,
                          level.where(), row.sets.back().maxPercent);

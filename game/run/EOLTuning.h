@@ -50,11 +50,11 @@ struct EOLTuning {
   engine::Color gatePassedColor = engine::Color::FromHex(0xFFD84A, 0.65f);
   int diamondLevelGap = 3;  // gem frequency until gems_frequency replaces it
   // Runner.
-  float walkingSpeed = 2;   // x 5 = metres per second
-  float fireRadius = 24;    // metres ahead the reach of its throws covers
-  float throwDistance = 30;  // metres ahead its throws land
-  float dragMagnitude = 0.02f;  // metres of sideways move per pixel dragged
-  float dragSpeed = 18;         // share of the way to the dragged position per second
+  float walkingSpeed = 2;                      // x 5 = metres per second
+  float fireRadius = 24;                       // metres ahead the reach of its throws covers
+  float throwDistance = 30;                    // metres ahead its throws land
+  float dragMagnitude = 0.02f;                 // metres of sideways move per pixel dragged
+  float dragSpeed = 18;                        // share of the way to the dragged position per second
   float leftLimit = -3.6f, rightLimit = 3.6f;  // metres of local x
   // One entry per level index (levels past the table use the last).
   std::vector<EOLEnemies> levelWiseEnemySets;

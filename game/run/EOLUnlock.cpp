@@ -41,8 +41,10 @@ void SetActive(engine::GameObject* go, bool active) {
   if (go) go->SetActive(active);
 }
 
-void ShowEndScreen(float delay, float multiplier) {
-  if (GameManager* gm = Hub()) gm->ShowEndScreen(true, delay, multiplier);
+// A won run's end: the gems it picked up are already in the wallet; the end screen shows them.
+void ShowEndScreen(float delay, const PlayerStickman* runner) {
+  if (GameManager* gm = Hub())
+    gm->ShowEndScreen(true, delay, runner ? runner->multiplierValue : 1, runner ? runner->gemsCollected : 0);
 }
 
 // Every image of `icon` and its children shows `sprite`.
@@ -66,7 +68,9 @@ WeaponUnlockData* EOLManager::ProgressEntry() {
   return &unlockDataPerLevel[static_cast<size_t>(_unlockIndex)];
 }
 
-WeaponUnlockData* EOLManager::ShownEntry() { return IsLevel0() ? &level0_unlockDataPerLevel : ProgressEntry(); }
+WeaponUnlockData* EOLManager::ShownEntry() {
+  return IsLevel0() ? &level0_unlockDataPerLevel : ProgressEntry();
+}
 
 void EOLManager::SetupUnlockHolder() {
   const int counted = LevelManager::GetLevelNumberExcludingBonus(CurrentLevelNumber());
@@ -90,15 +94,15 @@ void EOLManager::SetupUnlockHolder() {
     if (sprite < static_cast<int>(icons.size()))
       SetIconSprite(*shown->icon, icons[static_cast<size_t>(sprite)]);
     else
-      engine::LogWarning("EOLManager: the weapon sprite set has no icon {} for unlock step {}; the icon is kept",
-                         sprite, _unlockIndex + 1);
+      engine::LogWarning(
+          "EOLManager: the weapon sprite set has no icon {} for unlock step {}; the icon is kept", sprite,
+          _unlockIndex + 1);
     shown->icon->SetActive(true);
   }
   if (shown->fillImage) shown->fillImage->SetFillAmount(shown->startValue);
 }
 
 void EOLManager::ShowProgress() {
-  const float multiplier = _playerStickman ? _playerStickman->multiplierValue : 1;
   if (!IsCustom()) {
     CancelInvoke("UpdateLevelDuration");
     const int level = CurrentLevelNumber();
@@ -108,14 +112,14 @@ void EOLManager::ShowProgress() {
   }
   WeaponUnlockData* progress = _showUnlockProgress ? ProgressEntry() : nullptr;
   if (!progress) {
-    ShowEndScreen(0.5f, multiplier);
+    ShowEndScreen(0.5f, _playerStickman);
     return;
   }
   if (progress->fillImage)
     engine::DOFillAmount(*progress->fillImage, progress->endValue, 0.6f).SetEase(engine::Ease::Linear);
   // Exactly 1: a fill that merely comes close is progress, not an unlock.
   if (progress->endValue != 1.0f) {
-    ShowEndScreen(1, multiplier);
+    ShowEndScreen(1, _playerStickman);
     return;
   }
   if (WeaponUnlockData* shown = ShownEntry()) ShowUnlock(*shown);
@@ -172,7 +176,8 @@ void EOLManager::UnlockButtonsShown() {
       ScaleIn(weaponRvButton->gameObject(), 0.2f, 0, engine::Ease::OutBack);
     }
     SetActive(weaponNoThanksButton, false);
-    Invoke("EnableNoThanksButton", [this] { EnableNoThanksButton(); }, Values().no_thanks_delay);
+    Invoke(
+        "EnableNoThanksButton", [this] { EnableNoThanksButton(); }, Values().no_thanks_delay);
   } else if (claimButton) {
     claimButton->gameObject().SetActive(true);
     ScaleIn(claimButton->gameObject(), 0.2f, 0, engine::Ease::OutBack);
@@ -197,10 +202,11 @@ void EOLManager::ClaimButtonClicked() {
   _claimed = true;
   CancelInvoke("EnableNoThanksButton");
   WeaponUnlockData* progress = ProgressEntry();
-  for (engine::GameObject* go : {weaponModelHolder, weaponUnlockedText ? &weaponUnlockedText->gameObject() : nullptr,
-                                 progress ? progress->glow : nullptr})
+  for (engine::GameObject* go :
+       {weaponModelHolder, weaponUnlockedText ? &weaponUnlockedText->gameObject() : nullptr,
+        progress ? progress->glow : nullptr})
     if (go) engine::DOScale(go->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
-  ShowEndScreen(0, _playerStickman ? _playerStickman->multiplierValue : 1);
+  ShowEndScreen(0, _playerStickman);
 }
 
 void EOLManager::NoThanksClicked() { ClaimButtonClicked(); }

@@ -20,10 +20,10 @@ class Multiplier final : public engine::Component {
   static inline const std::string kTag = "Multiplier";
 
   float multiplierValue = 0;
-  std::vector<engine::Text*> multiplierTexts;       // the labels showing the value
-  std::vector<engine::MeshRenderer*> _renderers;    // what takes the gate's colour
-  engine::MaterialPtr _activeMat;                   // the colour once passed
-  bool isUsed = false;                              // the runner has passed it
+  std::vector<engine::Text*> multiplierTexts;     // the labels showing the value
+  std::vector<engine::MeshRenderer*> _renderers;  // what takes the gate's colour
+  engine::MaterialPtr _activeMat;                 // the colour once passed
+  bool isUsed = false;                            // the runner has passed it
 
   // Stores the value and the colour, shows the colour on every renderer and the value on every
   // label.

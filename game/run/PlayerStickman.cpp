@@ -53,7 +53,8 @@ float PlayerStickman::WalkingSpeed() const {
 
 void PlayerStickman::FetchAllWeapons() {
   const GameManager* gm = GameManager::gm;
-  if (const PlayerController* hole = gm ? gm->managers().pc : nullptr) FetchAllWeapons(hole->collectedWeapons);
+  if (const PlayerController* hole = gm ? gm->managers().pc : nullptr)
+    FetchAllWeapons(hole->collectedWeapons);
 }
 
 void PlayerStickman::FetchAllWeapons(const std::vector<Weapon*>& collected) {
@@ -130,8 +131,8 @@ void PlayerStickman::ReachEnemies() {
   const float r = _weaponFireRadius.empty() ? 0.0f : _weaponFireRadius.front();
   const Vector3 centre = _model->position() + Vector3(0, 0, r / 2 + 1);
   const Vector3 half(2, 2, std::max(r / 2 - 0.5f, 0.01f));
-  const int n = engine::Physics::OverlapBoxNonAlloc(centre, half, _hits.data(), static_cast<int>(_hits.size()),
-                                                    engine::Quaternion(1, 0, 0, 0), _enemyMask);
+  const int n = engine::Physics::OverlapBoxNonAlloc(
+      centre, half, _hits.data(), static_cast<int>(_hits.size()), engine::Quaternion(1, 0, 0, 0), _enemyMask);
   for (int i = 0; i < n; ++i) {
     engine::Collider* hit = _hits[static_cast<size_t>(i)];
     auto* enemy = hit ? hit->GetComponent<EnemyStickman>() : nullptr;
@@ -180,7 +181,8 @@ engine::Routine PlayerStickman::ShowDiamondInteraction(engine::Ref<engine::GameO
   // Each gem pays its own reward once; gemsCollected is the run's total for the caption and the
   // end screen.
   if (GameManager* gm = GameManager::gm)
-    if (CurrencyManager* gems = gm->managers().diamondManager) gems->UpdateCurrency(GemsReward(), true, true, false);
+    if (CurrencyManager* gems = gm->managers().diamondManager)
+      gems->UpdateCurrency(GemsReward(), true, true, false);
   co_await engine::Seconds(1);
   if (engine::GameObject* g = gem.Get()) g->SetActive(false);
 }
@@ -208,7 +210,8 @@ engine::Routine PlayerStickman::LevelEndSequence() {
   if (eolManager) eolManager->ReachedLevelEnd();
 
   const EOLManager* manager = eolManager;
-  const Vector3 to = manager && manager->holeTarget ? manager->holeTarget->position() : transform().position();
+  const Vector3 to =
+      manager && manager->holeTarget ? manager->holeTarget->position() : transform().position();
   const float jumpZ = manager && manager->jumpTarget ? manager->jumpTarget->position().z : to.z;
   engine::Sequence& finish = engine::Tweens::Sequence();
   finish.Append(engine::DOMove(transform(), to, 1).SetEase(engine::Ease::Linear));
@@ -218,7 +221,8 @@ engine::Routine PlayerStickman::LevelEndSequence() {
   finish.Append(engine::DOMoveZ(transform(), jumpZ, 0.6f).SetEase(engine::Ease::OutSine));
   // The leap ends in the hole: the figure drops into the opening during its second half.
   if (_model)
-    finish.Join(engine::DOLocalMoveY(*_model, -kHoleDrop, 0.45f).SetDelay(0.25f).SetEase(engine::Ease::InQuad));
+    finish.Join(
+        engine::DOLocalMoveY(*_model, -kHoleDrop, 0.45f).SetDelay(0.25f).SetEase(engine::Ease::InQuad));
   if (manager && manager->canShowDiamond)
     finish.Append(engine::DOMoveZ(transform(), jumpZ, 0.5f).SetEase(engine::Ease::OutSine));
   finish.SetTarget(*this, gameObject());

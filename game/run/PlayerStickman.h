@@ -48,19 +48,19 @@ class PlayerStickman final : public engine::Component {
   static inline const std::string kDiamondTag = "Diamond";
 
   // A throw: one jump this high to throwDistance ahead, in this long; then back to the pool.
-  static constexpr float kThrowHeight = 5;           // metres
+  static constexpr float kThrowHeight = 5;  // metres
   static constexpr float kThrowSeconds = 0.4f;
-  static constexpr float kPlainReturn = 0.5f;        // seconds after the throw starts
+  static constexpr float kPlainReturn = 0.5f;  // seconds after the throw starts
   static constexpr float kExplosiveReturn = 1.0f;
-  static constexpr float kSpeedPerWalkingUnit = 5;   // _weaponBasedWalkingSpeed[0] x this = m/s
+  static constexpr float kSpeedPerWalkingUnit = 5;  // _weaponBasedWalkingSpeed[0] x this = m/s
 
   // ---- Scene-set and run state --------------------------------------------------------------
-  engine::GameObject* diamondText = nullptr;  // the gem caption; its text child shows the gems
-  float throwDistance = 30;                   // metres ahead (world z) the throws land
-  bool _canSwerve = false;                    // sideways dragging is on
-  engine::Vector3 startPos{0}, curPos{0};     // pointer positions (pixels) of the drag
-  float dragMagnitude = 0.02f;                // metres per pixel dragged
-  float dragSpeed = 18;                       // share of the way per second
+  engine::GameObject* diamondText = nullptr;   // the gem caption; its text child shows the gems
+  float throwDistance = 30;                    // metres ahead (world z) the throws land
+  bool _canSwerve = false;                     // sideways dragging is on
+  engine::Vector3 startPos{0}, curPos{0};      // pointer positions (pixels) of the drag
+  float dragMagnitude = 0.02f;                 // metres per pixel dragged
+  float dragSpeed = 18;                        // share of the way per second
   float leftLimit = -3.6f, rightLimit = 3.6f;  // the model's local x range
   engine::GameObject* swerveTutorial = nullptr;
   engine::RoutineHandle fireRoutine;
@@ -74,9 +74,9 @@ class PlayerStickman final : public engine::Component {
   float multiplierValue = 1;  // the value of the last gate passed
   bool _isFiring = false;     // a weapon button is held
   bool _isShootingAnim = false, _isSwitchingAnim = false;
-  std::vector<Weapon*> _currentWeapons;  // unfired weapons of the kind being fired
-  std::vector<Weapon*> _allWeapons;      // every collected weapon not yet fired
-  int _currentButton = -1;               // the weapon button of that kind, -1 for none
+  std::vector<Weapon*> _currentWeapons;               // unfired weapons of the kind being fired
+  std::vector<Weapon*> _allWeapons;                   // every collected weapon not yet fired
+  int _currentButton = -1;                            // the weapon button of that kind, -1 for none
   std::vector<engine::GameObject*> _props;            // one held model per kind
   std::vector<float> _weaponFireRadius{24};           // [0]: metres ahead the reach covers
   std::vector<float> _weaponBasedWalkingSpeed{2};     // [0] x 5: metres per second

@@ -26,7 +26,7 @@ bool OnBossLevel() { return GameManager::gm && GameManager::gm->state().isBossLe
 // Sideways spread of a throw's landing point, whole metres: [min, max).
 constexpr int kSpreadMin = -3, kSpreadMax = 3;
 constexpr int kBulletSpreadMin = -7, kBulletSpreadMax = 7;
-constexpr float kBulletDelay = 0.1f;     // seconds: the bullets of a step leave one by one
+constexpr float kBulletDelay = 0.1f;  // seconds: the bullets of a step leave one by one
 constexpr float kShellDelay = 0.15f;
 constexpr float kShellShortest = 0.35f;  // seconds: shells fly a little faster than the rest
 constexpr float kSwitchingSeconds = 0.1f;
@@ -182,14 +182,16 @@ void PlayerStickman::FireWeaponsVisual() {
   Throw(*type, from, static_cast<float>(engine::Random::Range(kSpreadMin, kSpreadMax)), kThrowSeconds, 0);
 }
 
-void PlayerStickman::Throw(WeaponType type, const engine::Transform& origin, float dx, float seconds, float delay) {
+void PlayerStickman::Throw(WeaponType type, const engine::Transform& origin, float dx, float seconds,
+                           float delay) {
   if (delay <= 0) {
     Launch(type, origin.position(), dx, seconds);
     return;
   }
   const engine::Transform* from = &origin;
-  engine::Tweens::DelayedCall(delay, [this, from, type, dx, seconds] { Launch(type, from->position(), dx, seconds); })
-      .SetTarget(*this, gameObject());
+  engine::Tweens::DelayedCall(delay, [this, from, type, dx, seconds] {
+    Launch(type, from->position(), dx, seconds);
+  }).SetTarget(*this, gameObject());
 }
 
 void PlayerStickman::Launch(WeaponType type, const Vector3& from, float dx, float seconds) {

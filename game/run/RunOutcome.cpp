@@ -16,9 +16,9 @@ RunOutcome DecideRun(int collectedWeaponPower, int powerRequired, float startZ, 
                                0.0f, 1.0f);
   outcome.distanceToMove = share * (endZ - startZ);
   outcome.targetMultValue = CountSteps(outcome.distanceToMove);
-  outcome.finalTarget = outcome.win ? endZ
-                                    : startZ - finalTargetOffset +
-                                          static_cast<float>(outcome.targetMultValue) * kStepLength;
+  outcome.finalTarget =
+      outcome.win ? endZ
+                  : startZ - finalTargetOffset + static_cast<float>(outcome.targetMultValue) * kStepLength;
   return outcome;
 }
 
@@ -29,7 +29,9 @@ int CountSteps(float distance) {
 }
 
 int FiringSteps(const std::array<int, kWeaponTypeCount>& counts) {
-  auto at = [&counts](WeaponType type) { return std::max(counts[static_cast<size_t>(WeaponIndex(type))], 0); };
+  auto at = [&counts](WeaponType type) {
+    return std::max(counts[static_cast<size_t>(WeaponIndex(type))], 0);
+  };
   const int bullets = at(WeaponType::Bullet);
   const int shells = at(WeaponType::ShotgunShell);
   int steps = bullets / 9 + (bullets % 9 > 1 ? 1 : 0) + shells / 8 + (shells % 8 > 1 ? 1 : 0) +

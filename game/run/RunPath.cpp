@@ -93,7 +93,8 @@ GameObject& BuildPathFloor(engine::Transform& parent, float from, float length) 
   box.SetSize({kPathWidth, 1, length});
   box.SetCenter({0, -0.5f, length / 2});
   Part(floor.transform(), "Top", p::Box({kPathWidth, 0.2f, length}), Look().top, {0, -0.1f, length / 2});
-  Part(floor.transform(), "Side", p::Box({kPathWidth + 0.2f, 1.4f, length}), Look().side, {0, -0.9f, length / 2});
+  Part(floor.transform(), "Side", p::Box({kPathWidth + 0.2f, 1.4f, length}), Look().side,
+       {0, -0.9f, length / 2});
   for (float side : {-1.0f, 1.0f})
     Part(floor.transform(), "Kerb", p::Box({0.4f, 0.35f, length}), Look().kerb,
          {side * (kPathWidth / 2 + 0.1f), 0.1f, length / 2});

@@ -22,12 +22,12 @@ class Multiplier;
 
 inline constexpr std::string_view kPathSectionTemplate = "PathSection";
 
-inline constexpr float kPathWidth = 10;           // metres across
-inline constexpr float kSectionLength = 30;       // metres along
+inline constexpr float kPathWidth = 10;      // metres across
+inline constexpr float kSectionLength = 30;  // metres along
 inline constexpr int kGatesPerSection = 3;
-inline constexpr float kFirstGateZ = 7;           // metres from the section's start
-inline constexpr float kGateHeight = 3.4f;        // metres: the beam over the glass; the camera rides above it
-inline constexpr float kGateLabelHeight = 1.9f;   // metres above the path: the upper middle of the glass
+inline constexpr float kFirstGateZ = 7;          // metres from the section's start
+inline constexpr float kGateHeight = 3.4f;       // metres: the beam over the glass; the camera rides above it
+inline constexpr float kGateLabelHeight = 1.9f;  // metres above the path: the upper middle of the glass
 
 // A gate under `parent` at local z `z`, its panel in a neutral colour until the run manager
 // gives it its own.

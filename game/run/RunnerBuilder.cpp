@@ -13,8 +13,8 @@
 namespace pitmaw {
 
 namespace {
-constexpr float kPropSize = 0.45f;      // metres: the largest side of a held weapon
-constexpr float kBodyRadius = 0.4f;     // metres, the trigger capsule
+constexpr float kPropSize = 0.45f;   // metres: the largest side of a held weapon
+constexpr float kBodyRadius = 0.4f;  // metres, the trigger capsule
 }  // namespace
 
 PlayerStickman& BuildRunner(engine::GameObject& root, const EOLTuning& tuning) {

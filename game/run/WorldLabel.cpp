@@ -30,14 +30,15 @@ void WorldLabel::LateUpdate() {
   const bool ownFade = fadeTo > fadeFrom;
   const float from = ownFade ? fadeFrom : look.fogStartDistance;
   const float to = ownFade ? fadeTo : (look.fog ? look.fogEndDistance : camera->farClipPlane);
-  const bool inRange = depth > std::max(camera->nearClipPlane, nearFrom) && distance < std::min(to, camera->farClipPlane) &&
+  const bool inRange = depth > std::max(camera->nearClipPlane, nearFrom) &&
+                       distance < std::min(to, camera->farClipPlane) &&
                        (!showWith || showWith->activeInHierarchy());
   Show(inRange);
   if (!inRange) return;
   rect->SetAnchoredPosition(canvas->root().ScreenToCanvas({screen.x, screen.y}));
   // Pixels a metre covers at this depth, then canvas units.
-  const float pixelsPerMetre =
-      static_cast<float>(camera->pixelHeight()) / (2 * depth * std::tan(glm::radians(camera->fieldOfView) / 2));
+  const float pixelsPerMetre = static_cast<float>(camera->pixelHeight()) /
+                               (2 * depth * std::tan(glm::radians(camera->fieldOfView) / 2));
   const float scale = canvas->root().scaleFactor() > 0 ? canvas->root().scaleFactor() : 1;
   const float unitsTall = worldHeight * pixelsPerMetre / scale;
   rect->SetLocalScale(text->fontSize > 0 ? unitsTall / text->fontSize : 1);

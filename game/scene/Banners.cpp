@@ -28,11 +28,6 @@ using engine::Color;
 using engine::GameObject;
 namespace palette = scene::palette;
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 void BuildTutorial(GameSceneParts& parts) {
   HomeScreenView& view = parts.views.home;
   GameManager* manager = parts.gm;
@@ -58,7 +53,7 @@ void BuildTutorial(GameSceneParts& parts) {
       scene::MakeButton(card.transform(), "FirstTutorialOkButton",
                         {{0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 170}}, palette::kGreen, "OK!", 96);
   ok.animator->_onClickEvents.AddListener([manager] { manager->FirstTutorialOkayClicked(); });
-  SetLayerRecursive(first, scene::UpgradeButtonLayer());
+  scene::KeepHome(first);
   first.SetActive(false);
 
   // A marker over the hole while the card is up.
@@ -134,7 +129,7 @@ void BuildNoInternetPopup(GameSceneParts& parts) {
   scene::ButtonParts reconnect =
       scene::MakeButton(popup.transform(), "ReconnectButton", {{0.5f, 0}, {0.5f, 0}, {0, 70}, {520, 160}},
                         palette::kBlue, "RECONNECT", 68);
-  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  scene::KeepHome(panel);
   panel.SetActive(false);
 
   engine::GameObject& watcher = engine::CreateGameObject("ConnectivityManager");
@@ -168,7 +163,7 @@ void BuildBanners(GameSceneParts& parts) {
 
   LevelMenuManager& menu = LevelMenuManager::BuildMenu(*parts.overlayCanvas);
   // The menu's shade covers the screen: a tap on it must not start play behind the menu.
-  SetLayerRecursive(menu.gameObject(), scene::UpgradeButtonLayer());
+  scene::KeepHome(menu.gameObject());
   parts.managers.levelMenuManager = &menu;
 
   BuildNoInternetPopup(parts);

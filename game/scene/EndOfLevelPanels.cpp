@@ -103,15 +103,18 @@ void SwerveTutorial(GameSceneParts& parts, EndOfLevelParts& run) {
       scene::Node(area.transform(), "SwerveTrack", {{0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {640, 26}});
   scene::AddImage(track, "button", Color{1, 1, 1, 0.45f});
   for (float side : {-1.0f, 1.0f}) {
-    GameObject& end = scene::Node(track.transform(), "SwerveEnd", {{0.5f, 0.5f}, {0.5f, 0.5f}, {side * 320, 0}, {60, 60}});
+    GameObject& end =
+        scene::Node(track.transform(), "SwerveEnd", {{0.5f, 0.5f}, {0.5f, 0.5f}, {side * 320, 0}, {60, 60}});
     scene::AddImage(end, "circle", Color{1, 1, 1, 0.8f});
   }
-  GameObject& hand = scene::Node(area.transform(), "SwerveHand", {{0.5f, 0.3f}, {0.5f, 1}, {-260, 10}, {190, 190}});
+  GameObject& hand =
+      scene::Node(area.transform(), "SwerveHand", {{0.5f, 0.3f}, {0.5f, 1}, {-260, 10}, {190, 190}});
   scene::AddImage(hand, "hand", palette::kWhite);
   engine::DOAnchorPosX(*hand.rectTransform(), 260, 0.9f)
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
-  scene::Label(area.transform(), "SwerveText", "HOLD & SWIPE TO RUN", {{0.5f, 0.3f}, {0.5f, 0.5f}, {0, -150}, {1000, 120}},
+  scene::Label(area.transform(), "SwerveText", "HOLD & SWIPE TO RUN",
+               {{0.5f, 0.3f}, {0.5f, 0.5f}, {0, -150}, {1000, 120}},
                {.size = 76, .color = palette::kWhite, .outline = 0.3f});
   auto& press = area.AddComponent<PointerHold>();
   engine::Ref<EOLManager> eol(run.eol);
@@ -140,7 +143,8 @@ void WeaponButtons(GameSceneParts& parts, EndOfLevelParts& run) {
 }
 
 void GemCaption(GameSceneParts& parts, EndOfLevelParts& run) {
-  GameObject& caption = scene::Node(*parts.worldUi, "DiamondText", {{0, 0}, {0.5f, 0.5f}, {0, 0}, {400, 130}});
+  GameObject& caption =
+      scene::Node(*parts.worldUi, "DiamondText", {{0, 0}, {0.5f, 0.5f}, {0, 0}, {400, 130}});
   auto& follow = caption.AddComponent<FollowWorldPoint>();
   follow.target = run.runner->_model;
   follow.worldOffset = {0, 2.7f, 0};
@@ -198,7 +202,8 @@ void UnlockPresentation(GameSceneParts& parts, EndOfLevelParts& run, GameObject&
   glow.SetActive(false);
 
   // The model, turning, drawn by the studio into the holder's picture.
-  GameObject& holder = scene::Node(canvas, "WeaponModelHolder", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 160}, {700, 700}});
+  GameObject& holder =
+      scene::Node(canvas, "WeaponModelHolder", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 160}, {700, 700}});
   auto& image = holder.AddComponent<engine::RawImage>();
   image.raycastTarget = false;
   GameObject& studio = engine::CreateGameObject("WeaponUnlockStudio");
@@ -231,29 +236,32 @@ void UnlockPresentation(GameSceneParts& parts, EndOfLevelParts& run, GameObject&
   holder.SetActive(false);
   eol.weaponModelHolder = &holder;
 
-  engine::Text& title = scene::Label(canvas, "WeaponUnlockedText", "", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {1000, 280}},
-                                     {.size = 110, .color = palette::kYellow, .outline = 0.32f});
+  engine::Text& title =
+      scene::Label(canvas, "WeaponUnlockedText", "", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {1000, 280}},
+                   {.size = 110, .color = palette::kYellow, .outline = 0.32f});
   title.gameObject().SetActive(false);
   eol.weaponUnlockedText = &title;
 
-  scene::ButtonParts rv = scene::MakeButton(canvas, "WeaponClaimRVButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {560, 170}},
-                                            palette::kGreen, "CLAIM", 84);
+  scene::ButtonParts rv =
+      scene::MakeButton(canvas, "WeaponClaimRVButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {560, 170}},
+                        palette::kGreen, "CLAIM", 84);
   rv.label->rectTransform().SetAnchoredPosition({50, 0});
-  scene::AddImage(scene::Node(rv.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {90, 0}, {100, 100}}), "play",
-                  palette::kWhite);
+  scene::AddImage(scene::Node(rv.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {90, 0}, {100, 100}}),
+                  "play", palette::kWhite);
   BindClick(rv.animator, eol, &EOLManager::WeaponClaimRVClicked);
   rv.root->SetActive(false);
   eol.weaponRvButton = &rv.root->transform();
 
-  scene::ButtonParts claim = scene::MakeButton(canvas, "WeaponClaimButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {560, 170}},
-                                               palette::kGreen, "CLAIM", 84);
+  scene::ButtonParts claim =
+      scene::MakeButton(canvas, "WeaponClaimButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {560, 170}},
+                        palette::kGreen, "CLAIM", 84);
   BindClick(claim.animator, eol, &EOLManager::ClaimButtonClicked);
   claim.root->SetActive(false);
   eol.claimButton = &claim.root->transform();
 
-  scene::ButtonParts decline = scene::MakeButton(canvas, "WeaponNoThanksButton",
-                                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -730}, {420, 110}}, Color{1, 1, 1, 0},
-                                                 "No thanks", 54);
+  scene::ButtonParts decline =
+      scene::MakeButton(canvas, "WeaponNoThanksButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -730}, {420, 110}},
+                        Color{1, 1, 1, 0}, "No thanks", 54);
   decline.label->color = Color{1, 1, 1, 0.8f};
   BindClick(decline.animator, eol, &EOLManager::NoThanksClicked);
   decline.root->SetActive(false);
@@ -271,7 +279,7 @@ void UnlockPresentation(GameSceneParts& parts, EndOfLevelParts& run, GameObject&
   for (size_t i = 0; i < eol.unlockDataPerLevel.size(); ++i)
     fillIn(eol.unlockDataPerLevel[i], static_cast<int>(i) + kFirstStepKind);
   // Only the studio's camera draws its layer.
-  SetLayerTree(studio, kShopPreviewLayer);
+  studio.SetLayerRecursively(kShopPreviewLayer);
 }
 
 }  // namespace

@@ -165,8 +165,8 @@ void Tree(engine::Transform& parent, const Vector3& at, float size) {
 
 // An island floating on the sea: a top (its renderer returned) from local z `from` on, a body
 // of earth and a rocky root under it. A `cutout` top lets a hole open in it.
-engine::MeshRenderer& Island(engine::Transform& parent, std::string name, float from, float length, float width,
-                             const engine::MaterialPtr& top, bool cutout) {
+engine::MeshRenderer& Island(engine::Transform& parent, std::string name, float from, float length,
+                             float width, const engine::MaterialPtr& top, bool cutout) {
   static const engine::MaterialPtr earth = Solid("IslandEarth", Color::FromHex(0xB07A4F));
   static const engine::MaterialPtr earthCut = Solid("IslandEarthCut", Color::FromHex(0xB07A4F), true);
   static const engine::MaterialPtr rock = Solid("IslandRock", Color::FromHex(0x8C6A52));
@@ -175,7 +175,8 @@ engine::MeshRenderer& Island(engine::Transform& parent, std::string name, float 
   auto& box = island.AddComponent<engine::BoxCollider>();
   box.SetSize({width, 1, length});
   box.SetCenter({0, -0.5f, length / 2});
-  GameObject& surface = Part(island.transform(), "Top", p::Box({width, 0.3f, length}), top, {0, -0.15f, length / 2});
+  GameObject& surface =
+      Part(island.transform(), "Top", p::Box({width, 0.3f, length}), top, {0, -0.15f, length / 2});
   Part(island.transform(), "Body", p::Box({width + 0.6f, 2.6f, length + 0.6f}), cutout ? earthCut : earth,
        {0, -1.6f, length / 2});
   GameObject& root =
@@ -193,7 +194,8 @@ void FinishLine(engine::Transform& island) {
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < static_cast<int>(kPathWidth); ++i)
       Part(island, "FinishSquare", square, (i + row) % 2 ? black : white,
-           {-kPathWidth / 2 + 0.5f + static_cast<float>(i), 0.02f, kFinishLine - 0.25f + 0.5f * static_cast<float>(row)});
+           {-kPathWidth / 2 + 0.5f + static_cast<float>(i), 0.02f,
+            kFinishLine - 0.25f + 0.5f * static_cast<float>(row)});
 }
 
 // An arch over a line of the path: posts, a beam in `color` and a label above it.
@@ -203,10 +205,12 @@ void Arch(engine::Transform& parent, float z, const Color& color, std::string_vi
   static const engine::MeshPtr beam = p::Box({kPathWidth + 1.2f, 0.9f, 0.45f});
   GameObject& arch = Point(parent, "Arch", {0, 0, z});
   const auto material = Solid(std::string(caption) + "Arch", color);
-  for (float side : {-1.0f, 1.0f}) Part(arch.transform(), "Post", post, material, {side * (kPathWidth / 2 + 0.4f), 2.5f, 0});
+  for (float side : {-1.0f, 1.0f})
+    Part(arch.transform(), "Post", post, material, {side * (kPathWidth / 2 + 0.4f), 2.5f, 0});
   Part(arch.transform(), "Beam", beam, material, {0, 5, 0});
-  engine::Text& label = scene::Label(*parts.worldUi, std::string(caption) + "Label", caption,
-                                     {{0, 0}, {0.5f, 0.5f}, {0, 0}, {600, 160}}, {.size = 120, .outline = 0.3f});
+  engine::Text& label =
+      scene::Label(*parts.worldUi, std::string(caption) + "Label", caption,
+                   {{0, 0}, {0.5f, 0.5f}, {0, 0}, {600, 160}}, {.size = 120, .outline = 0.3f});
   auto& follow = label.gameObject().AddComponent<WorldLabel>();
   follow.target = &arch.transform();
   follow.worldOffset = {0, 5, 0};
@@ -218,9 +222,8 @@ void BuildFinishIsland(GameSceneParts& parts, EndOfLevelParts& run) {
   EOLManager& eol = *run.eol;
   GameObject& island = Point(*run.root, "NextIsland", {0, 0, 20});
   eol._nextIsland = &island.transform();
-  eol._nextIslandRenderer =
-      &Island(island.transform(), "IslandFloor", 0, kIslandLength, kPathWidth + 6,
-              Solid("NextLevelGround", Color::FromHex(0x8FD16A), true), true);
+  eol._nextIslandRenderer = &Island(island.transform(), "IslandFloor", 0, kIslandLength, kPathWidth + 6,
+                                    Solid("NextLevelGround", Color::FromHex(0x8FD16A), true), true);
   FinishLine(island.transform());
   Arch(island.transform(), kFinishLine, palette::kRed, "FINISH", parts);
 
@@ -240,8 +243,8 @@ void BuildFinishIsland(GameSceneParts& parts, EndOfLevelParts& run) {
   auto& mask = hole.AddComponent<engine::HoleMask>();
   mask.radius = kHoleRadius;
   mask.SetPitColor(Color::FromHex(0x3A3F4A));
-  Part(hole.transform(), "Rim", p::Ring(kHoleRadius, kHoleRadius + 0.3f, 40), Flat("FinishRim", palette::kWhite),
-       {0, 0.03f, 0});
+  Part(hole.transform(), "Rim", p::Ring(kHoleRadius, kHoleRadius + 0.3f, 40),
+       Flat("FinishRim", palette::kWhite), {0, 0.03f, 0});
   hole.SetActive(false);
   eol._nextIslandHole = &hole;
 
@@ -279,12 +282,14 @@ void BuildFinishIsland(GameSceneParts& parts, EndOfLevelParts& run) {
     ps.coneAngle = 20;
     ps.shapeRadius = 0.4f;
     ps.maxParticles = 160;
-    ps.palette = {palette::kYellow, palette::kRed, palette::kBlue, palette::kGreen, palette::kPurple, palette::kOrange};
+    ps.palette = {palette::kYellow, palette::kRed,    palette::kBlue,
+                  palette::kGreen,  palette::kPurple, palette::kOrange};
   }
   confetti.SetActive(false);
   eol._confetti = &confetti;
 
-  for (const Vector3& at : {Vector3(-7, 0, 4), Vector3(7.2f, 0, 9), Vector3(-6.8f, 0, 20), Vector3(6.5f, 0, 25)})
+  for (const Vector3& at :
+       {Vector3(-7, 0, 4), Vector3(7.2f, 0, 9), Vector3(-6.8f, 0, 20), Vector3(6.5f, 0, 25)})
     Tree(island.transform(), at, 1.3f);
 }
 
@@ -296,15 +301,17 @@ void BuildStartIsland(EndOfLevelParts& run) {
   // A round pad where the runner comes out.
   Part(root, "StartPad", p::Cylinder(kCoverRadius, 0.06f, 32), Solid("StartPad", Color::FromHex(0xF4E9D0)),
        {0, 0.03f, kRunnerStart});
-  for (const Vector3& at : {Vector3(-7, 0, -30), Vector3(6.8f, 0, -26), Vector3(-6.6f, 0, -15), Vector3(7, 0, -6)})
+  for (const Vector3& at :
+       {Vector3(-7, 0, -30), Vector3(6.8f, 0, -26), Vector3(-6.6f, 0, -15), Vector3(7, 0, -6)})
     Tree(root, at, 1.2f);
   eol._startPoint = &Point(root, "StartPoint", {0, 0, 0}).transform();
 
   // The cover over the runner the camera looks down on as it comes out of the hole.
   auto coverMaterial = Flat("HoleCover", Color{0.02f, 0.02f, 0.03f, 1});
   coverMaterial->transparent = true;
-  eol._holeCover = Part(root, "HoleCover", p::Disc(kCoverRadius, 40), coverMaterial, {0, kCoverHeight, kRunnerStart})
-                       .GetComponent<engine::MeshRenderer>();
+  eol._holeCover =
+      Part(root, "HoleCover", p::Disc(kCoverRadius, 40), coverMaterial, {0, kCoverHeight, kRunnerStart})
+          .GetComponent<engine::MeshRenderer>();
 
   GameObject& rig = Point(root, "CameraParent", {0, 0, kRunnerStart});
   eol._camParent = &rig.transform();
@@ -328,9 +335,11 @@ void BuildBestScoreWall(GameSceneParts& parts, EndOfLevelParts& run) {
   const auto red = Solid("BestWallFrame", palette::kRed);
   Part(wall.transform(), "Top", p::Box({kPathWidth + 0.4f, 0.25f, 0.25f}), red, {0, 2.65f, 0});
   for (float side : {-1.0f, 1.0f})
-    Part(wall.transform(), "Post", p::Box({0.25f, 2.8f, 0.25f}), red, {side * (kPathWidth / 2 + 0.1f), 1.4f, 0});
-  engine::Text& label = scene::Label(*parts.worldUi, "BestScoreLabel", "BEST", {{0, 0}, {0.5f, 0.5f}, {0, 0}, {500, 160}},
-                                     {.size = 120, .color = palette::kYellow, .outline = 0.3f});
+    Part(wall.transform(), "Post", p::Box({0.25f, 2.8f, 0.25f}), red,
+         {side * (kPathWidth / 2 + 0.1f), 1.4f, 0});
+  engine::Text& label =
+      scene::Label(*parts.worldUi, "BestScoreLabel", "BEST", {{0, 0}, {0.5f, 0.5f}, {0, 0}, {500, 160}},
+                   {.size = 120, .color = palette::kYellow, .outline = 0.3f});
   auto& follow = label.gameObject().AddComponent<WorldLabel>();
   follow.target = &wall.transform();
   follow.worldOffset = {0, 3.4f, 0};
@@ -350,8 +359,8 @@ void BuildDive(GameSceneParts& parts, EndOfLevelParts& run) {
   // above it (0.45 of its width) the whole view is inside the opening.
   GameObject& point = Point(*hole->visuals, "CameraTransitionPoint", {0, 9, 0});
   hole->cameraTransitionPoint = &point.transform();
-  GameObject& dark = Part(*hole->visuals, "TransitionBg", p::Disc(10.5f, 40), Flat("HoleDark", Color{0, 0, 0, 1}),
-                          {0, -0.4f, 0});
+  GameObject& dark = Part(*hole->visuals, "TransitionBg", p::Disc(10.5f, 40),
+                          Flat("HoleDark", Color{0, 0, 0, 1}), {0, -0.4f, 0});
   dark.SetActive(false);
   run.eol->_transitionBg = &dark;
 }
@@ -360,8 +369,9 @@ void BuildDive(GameSceneParts& parts, EndOfLevelParts& run) {
 
 void BuildRunWorld(GameSceneParts& parts, EndOfLevelParts& run) {
   if (std::abs(run.tuning.pathLength - kSectionLength) > 0.001f) {
-    engine::LogWarning("data/run/EOL.json: path.sectionLength is {} but a path section is {} m long; using {}",
-                       run.tuning.pathLength, kSectionLength, kSectionLength);
+    engine::LogWarning(
+        "data/run/EOL.json: path.sectionLength is {} but a path section is {} m long; using {}",
+        run.tuning.pathLength, kSectionLength, kSectionLength);
     run.tuning.pathLength = kSectionLength;
   }
   BuildBackdrop(*run.root);

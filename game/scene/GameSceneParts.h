@@ -62,9 +62,13 @@ void BuildHomeScreen(GameSceneParts& parts);     // tap to play, upgrades, level
 void BuildRevivePanel(GameSceneParts& parts);    // the revive offer
 void BuildBanners(GameSceneParts& parts);        // time-up banner, bonus text, tutorial, popups, menu
 void BuildPowerups(GameSceneParts& parts);       // powerup row and popup, combo offer, speed signs
+void BuildDailyRewards(GameSceneParts& parts);   // the daily reward track, its panel and button
+void BuildFortuneWheel(GameSceneParts& parts);   // the fortune wheel, its panel and button
+void BuildKeyChest(GameSceneParts& parts);       // the key strip, the chest panel and its button
 void BuildSettings(GameSceneParts& parts);       // gear, settings panel, privacy settings screen
 void BuildRatingPrompt(GameSceneParts& parts);   // rating manager, its prompt, the store's dialog
 void BuildShops(GameSceneParts& parts);          // the hole skin and weapon skin shops and their entries
+void BuildEndScreens(GameSceneParts& parts);     // the win and lose end screens, the reward multiplier
 void BuildStorageBanner(GameSceneParts& parts);  // "progress cannot be saved right now"
 void BuildEndOfLevel(GameSceneParts& parts);     // the run: path, gates, enemies, runner, unlock
 

@@ -41,6 +41,8 @@
 #include "game/hole/LevelManager.h"
 #include "game/hole/LevelMenuManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/rewards/ChestRewardHandler.h"
+#include "game/rewards/DailyRewardsHandler.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
 #include "game/services/RatingManager.h"
@@ -422,7 +424,7 @@ void GameManager::SetupHomeScreen(int session) {
       holeShop = weaponShop = false;
       SaveManager::SaveInt("IsFirstLaunch", 0);
     } else if (session != 2 && onboardingDone) {
-      // Until the daily rewards exist: their Init is not called here.
+      if (_managers.dailyRewardHandler) _managers.dailyRewardHandler->Init(false);
       SetActive(_views.home.fortuneWheelButton, true);
       SetActive(_views.home.upgradePanel, !_state.isBonusLevel);
       SetupPowerupOffer(session);
@@ -438,6 +440,9 @@ void GameManager::SetupHomeScreen(int session) {
       SetActive(_views.home._tutorialCanvas, false);
     }
     // Until the onboarding exists: CheckForOnboarding follows here.
+    // The chest is offered while every key it needs is held.
+    ChestRewardHandler* chest = _managers.chestRewardHandler;
+    SetActive(_views.home.chestRewardButton, chest && chest->HasAllKeys());
   }
   SetActive(_views.home.holeSkinShopButton, holeShop);
   SetActive(_views.home.weaponShopButton, weaponShop);
@@ -473,7 +478,7 @@ void GameManager::Play() {
   SetActive(_views.home.homescreenGemRVButton, false);
   SetActive(_views.home.fortuneWheelButton, false);
   SetActive(_views.home.chestRewardButton, false);
-  // Until the key chest exists: its canOpenPanel is cleared here.
+  if (_managers.chestRewardHandler) _managers.chestRewardHandler->DisablePanelOpening();
 
   // A second Play (a button and a tap in one frame) must not run the counters twice as fast.
   CancelInvoke("UpdateGameplayDuration");

@@ -81,7 +81,7 @@ class GameManager final : public engine::Component {
     ShopManager* shopManager = nullptr;
     WeaponsShop* weaponShopManager = nullptr;
     EndScreen* winPanel = nullptr;
-    EndScreen* losePanel = nullptr;  // kept for the scene; both outcomes use winPanel
+    EndScreen* losePanel = nullptr;  // the lose-configured screen of a failed level (winPanel without it)
     ChestRewardHandler* chestRewardHandler = nullptr;
     DailyRewardsHandler* dailyRewardHandler = nullptr;
     CurrencyRVPopup* gemRVPopup = nullptr;
@@ -299,7 +299,9 @@ class GameManager final : public engine::Component {
   void ReviveRVCallback();
   void ReviveGemsClicked();
   void ReviveNoThanksClicked();
-  void ShowEndScreen(bool isWin, float delay, float multiplier);
+  // The end phase's result. `gemsEarned`: the gems the run picked up, already paid to the gem
+  // wallet; the end screen shows them.
+  void ShowEndScreen(bool isWin, float delay, float multiplier, int gemsEarned = 0);
   void GrantCoins(int64_t value);
   void RestartGame();
   void RestartGameForCustomLevel();
@@ -330,7 +332,7 @@ class GameManager final : public engine::Component {
   engine::Routine FinishSequence(bool timeup);
   engine::Routine ReviveOffer();
   engine::Routine Revive();
-  engine::Routine LevelCompletedRoutine(float delay, float multiplier);
+  engine::Routine LevelCompletedRoutine(float delay, float multiplier, int gemsEarned);
   engine::Routine LevelFailedRoutine(float delay, float multiplier);
   engine::Routine GrantCoinsRoutine(int64_t value);
   engine::Routine CheckIfRVIsAvailable();

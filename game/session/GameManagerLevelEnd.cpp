@@ -27,6 +27,8 @@
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/rewards/EndScreen.h"
+#include "game/rewards/RewardCoins.h"
 #include "game/run/EOLManager.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
@@ -52,6 +54,19 @@ double RoundHalfEven(double value) {
   const double rounded = std::nearbyint(value);
   std::fesetround(previous);
   return rounded;
+}
+
+// Opens the end screen with the level's result. A scene built without one (the manager's own
+// tests) still ends the attempt: the reward is paid at once.
+void OpenEndScreen(EndScreen* screen, int levelNumber, int64_t coins, float multiplier, bool isWin,
+                   int gemsEarned) {
+  if (screen) {
+    screen->ShowBanner(levelNumber, static_cast<double>(coins), multiplier, isWin, gemsEarned);
+    return;
+  }
+  engine::LogWarning("GameManager: the scene has no end screen; the reward of {} coins is paid at once",
+                     coins);
+  if (GameManager::gm) GameManager::gm->GrantCoins(coins);
 }
 
 }  // namespace
@@ -293,13 +308,12 @@ void GameManager::LoadBonusRewardScreen() {
   SetActive(_views.hud.bonusLevelText, false);
   if (_managers.levelManager) _managers.levelManager->MarkBonusLevelComplete();
   const int64_t coins = _managers.coinManager ? _managers.coinManager->GetCurrentLevelEarnings() : 0;
-  // Until the end screen exists: the bonus items' coins are paid where its banner would open
-  // (ShowBanner(-1, coins, 1, false, 0)).
-  GrantCoins(coins);
+  // The end canvas is a screen overlay here, so it has no plane distance to set.
+  OpenEndScreen(_managers.winPanel, -1, coins, 1, false, 0);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
-void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier) {
+void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier, int gemsEarned) {
   if (_state.isRoundDone) return;
   SetActive(_views.hud.weaponsPanel, false);
   _state.isRoundDone = true;
@@ -313,7 +327,7 @@ void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier) {
   engine::Analytics::DesignEvent(fmt::format("Level:{}_Attempt:{}", CurrentLevel(), LevelAttempts()),
                                  PercentOfRequiredPower());
   if (_state.isWin)
-    StartRoutine(LevelCompletedRoutine(delay, multiplier));
+    StartRoutine(LevelCompletedRoutine(delay, multiplier, gemsEarned));
   else
     StartRoutine(LevelFailedRoutine(delay, multiplier));
 }
@@ -335,7 +349,7 @@ int GameManager::BaseReward() const {
   return _state.rewardsList[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
-engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier) {
+engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier, int gemsEarned) {
   co_await engine::Seconds(delay);
   const int level = CurrentLevel();
   const int attempts = LevelAttempts();
@@ -360,12 +374,9 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   } else {
     reward = static_cast<double>(BaseReward()) * static_cast<double>(_state.percentCompleted);
   }
-  const auto coins = static_cast<int64_t>(RoundHalfEven(reward));
+  const int64_t coins = rewards::WholeCoins(RoundHalfEven(reward));
   _wonThisAttempt = true;
-  // Until the end screen exists: the reward is paid where it would open
-  // (ShowBanner(level, coins, multiplier, true, the runner's gems)).
-  (void)multiplier;
-  GrantCoins(coins);
+  OpenEndScreen(_managers.winPanel, level, coins, multiplier, true, gemsEarned);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
@@ -377,12 +388,12 @@ engine::Routine GameManager::LevelFailedRoutine(float delay, float multiplier) {
     SaveManager::SaveInt(KEY_LEVELATTEMPTS, LevelAttempts() + 1);
   }
   ChooseRewardsList();
-  const auto coins =
-      static_cast<int64_t>(RoundHalfEven(static_cast<double>(_state.percentCompleted) * BaseReward()));
-  // Until the end screen exists: the reward is paid where it would open
-  // (ShowBanner(level, coins, multiplier, false, 0)).
-  (void)multiplier;
-  GrantCoins(coins);
+  const int64_t coins =
+      rewards::WholeCoins(RoundHalfEven(static_cast<double>(_state.percentCompleted) * BaseReward()));
+  // A failure shows the lose-configured screen, which pays these coins itself; a scene with a
+  // single end screen shows it for both outcomes.
+  OpenEndScreen(_managers.losePanel ? _managers.losePanel : _managers.winPanel, CurrentLevel(), coins,
+                multiplier, false, 0);
 }
 
 void GameManager::GrantCoins(int64_t value) { StartRoutine(GrantCoinsRoutine(value)); }

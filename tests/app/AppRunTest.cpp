@@ -11,11 +11,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/storage/Storage.h"
+#include "engine/storage/TypedStore.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -46,7 +50,10 @@ struct Attempt {
   std::string kind;
   double power = 0;
   bool win = false;
-  bool ran = false;  // the run was played: gates passed of those on the path, finish reached
+  int64_t coins = 0;   // the balance's change over the attempt
+  int64_t reward = 0;  // what the end screen paid
+  std::string answer;  // "video", "no thanks" or empty (a failed level pays by itself)
+  bool ran = false;    // the run was played: gates passed of those on the path, finish reached
   int gates = 0, gatesOnPath = 0;
   bool finished = false;
 };
@@ -54,13 +61,16 @@ struct Attempt {
 std::vector<Attempt> Attempts(const std::string& out) {
   static const std::regex line(
       R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss))"
-      R"((, run (\d+)/(\d+) gates (finish|short))?, coins [+-]\d+, [\d.]+ s)");
+      R"((, run (\d+)/(\d+) gates (finish|short))?, )"
+      R"(coins ([+-]\d+) \(reward (-?\d+)(, video|, no thanks)?\), [\d.]+ s)");
   std::vector<Attempt> result;
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (!std::regex_match(l, m, line)) continue;
-    Attempt a{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win"};
+    const std::string answer = m[13].matched ? m[13].str().substr(2) : "";
+    Attempt a{std::stoi(m[1]), std::stoi(m[2]),   std::stoi(m[5]),   m[3],  std::stod(m[4]),
+              m[6] == "win",   std::stoll(m[11]), std::stoll(m[12]), answer};
     if (m[7].matched) {
       a.ran = true;
       a.gates = std::stoi(m[8]);
@@ -70,6 +80,15 @@ std::vector<Attempt> Attempts(const std::string& out) {
     result.push_back(a);
   }
   return result;
+}
+
+// The coin balance the save folder holds ("CoinsOwned"), read after the game has closed it.
+int64_t SavedCoins(const std::filesystem::path& saveDir) {
+  pitmaw::testing::TestWorld world;
+  engine::Storage::Open(saveDir);
+  const std::optional<std::string> text = engine::Storage::Typed().GetString("CoinsOwned");
+  engine::Storage::Close();
+  return text ? std::stoll(*text) : 0;
 }
 
 // The gates a losing run passes: the share of the power collected (truncated, of the
@@ -118,6 +137,10 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   EXPECT_EQ(bonusLevels[1], 8);
   EXPECT_EQ(bonusLevels[2], 12);
   EXPECT_GT(attempts.back().level, 12) << "the level advanced";
+  int64_t sum = 0;
+  for (const Attempt& a : attempts) sum += a.coins;
+  EXPECT_EQ(sum, SavedCoins(save.path()))
+      << "the attempts' coins add up to the saved balance of a fresh save";
 
   // The analytics of the run are in the save folder's event file.
   std::ifstream events(save.path() / "analytics.jsonl");
@@ -136,10 +159,62 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   EXPECT_NE(more[0].kind, "level0");
 }
 
+// A slower hole makes the bot fall short now and then, so levels are both lost and won. A failed
+// level pays its result (no multiplier to claim), a won one at least as much, and more when the
+// multiplier was claimed through a video; the lines add up to the saved balance.
+TEST(AppRun, TheEndScreenPaysWhatEachResultEarns) {
+  TempDir save;
+  const auto slow = save.path() / "slow.json";
+  std::ofstream(slow) << R"({"F_HOLE_SPEED": 0.6})";
+  const RunResult run = Pitmaw("--headless --bot --attempts 30 --seed 1 --remote-config " + slow.string() +
+                                   " --save-dir " + save.path().string(),
+                               1800);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::vector<Attempt> attempts = Attempts(run.out);
+  ASSERT_EQ(attempts.size(), 30u) << run.out;
+
+  int64_t sum = 0;
+  std::map<int, std::vector<const Attempt*>> lost, won;
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.number);
+    sum += a.coins;
+    EXPECT_LE(a.coins, a.reward) << "between two rewards the coins only buy upgrades";
+    if (a.win) {
+      EXPECT_NE(a.answer, "") << "a won level's reward is the multiplier's: claimed or declined";
+      won[a.level].push_back(&a);
+    } else {
+      EXPECT_EQ(a.answer, "") << "a failed level offers no multiplier";
+      EXPECT_GT(a.reward, 0);
+      lost[a.level].push_back(&a);
+    }
+  }
+  EXPECT_EQ(sum, SavedCoins(save.path()));
+
+  int compared = 0, claimed = 0;
+  for (const auto& [level, losses] : lost) {
+    SCOPED_TRACE(level);
+    if (!won.contains(level)) continue;
+    for (const Attempt* loss : losses) {
+      for (const Attempt* win : won[level]) {
+        ++compared;
+        if (win->answer == "video") {
+          ++claimed;
+          EXPECT_LT(loss->reward, win->reward) << "attempts " << loss->number << " and " << win->number;
+        } else {
+          EXPECT_LE(loss->reward, win->reward) << "attempts " << loss->number << " and " << win->number;
+        }
+      }
+    }
+  }
+  EXPECT_GE(compared, 3) << "levels both lost and won:\n" << run.out;
+  EXPECT_GE(claimed, 1) << run.out;
+}
+
 TEST(AppRun, OrdinaryLevelsPlayTheRunAndItsGatesAndFinishFollowThePower) {
   TempDir save;
   const auto remote = save.path() / "remote.json";
-  std::ofstream(remote) << R"({"I_BOSS_FREQUENCY": 5})";
+  // A boss every fifth level, and a slower hole so that some runs fall short.
+  std::ofstream(remote) << R"({"I_BOSS_FREQUENCY": 5, "F_HOLE_SPEED": 0.6})";
   const RunResult run = Pitmaw("--headless --bot --attempts 30 --seed 7 --remote-config " + remote.string() +
                                    " --save-dir " + save.path().string(),
                                1800);
