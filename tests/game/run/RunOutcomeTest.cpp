@@ -22,13 +22,13 @@ TEST(RunOutcome, ThePowerAgainstTheRequirementFixesTheWinTheStepsAndTheStopPoint
     float finalTarget;
   };
   const Case cases[] = {
-      {100, 100, true, 8, kEnd},    // exactly the requirement is a win: the finish
-      {250, 100, true, 8, kEnd},    // more does not go further than the finish
-      {50, 100, false, 4, 38},      // half of 83 m: 41.5 m, 4 whole steps, 2 m short of the 4th's end
-      {99, 100, false, 8, 78},      // 82.17 m: every step but the finish
-      {0, 100, false, 0, -2},       // nothing collected: no step at all
-      {30, 120, false, 2, 18},      // a real division: 30 / 120 of the path, not 0
-      {0, 0, true, 8, kEnd},        // nothing required is always met
+      {100, 100, true, 8, kEnd},  // exactly the requirement is a win: the finish
+      {250, 100, true, 8, kEnd},  // more does not go further than the finish
+      {50, 100, false, 4, 38},    // half of 83 m: 41.5 m, 4 whole steps, 2 m short of the 4th's end
+      {99, 100, false, 8, 78},    // 82.17 m: every step but the finish
+      {0, 100, false, 0, -2},     // nothing collected: no step at all
+      {30, 120, false, 2, 18},    // a real division: 30 / 120 of the path, not 0
+      {0, 0, true, 8, kEnd},      // nothing required is always met
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.power << "/" << c.required);
