@@ -49,7 +49,6 @@ constexpr double kSkipSeconds = 12;       // how long a target given up on is le
 constexpr float kStickReach = 0.9f;       // of the base radius at full speed
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
-constexpr float kTireChance = 0.2f;       // of an attempt in which it tires halfway
 constexpr float kSteerGain = 60;          // pixels of drag per frame and metre off the aim
 constexpr float kSteerStep = 24;          // most pixels of drag per frame
 constexpr float kSway = 1.5f;             // metres either side of the gate's middle
@@ -146,7 +145,6 @@ void Bot::PollInput() {
     _target.Reset();
     _skipUntil.clear();
     _skill = std::uniform_real_distribution<float>(0.25f, 1.0f)(_rng);
-    _tires = std::uniform_real_distribution<float>(0, 1)(_rng) < kTireChance;
     _distracted = false;
     _nextStretch = 0;
     _runPressed = _unlockDecided = false;
@@ -367,9 +365,6 @@ void Bot::Steer(GameManager& gm, double now) {
   if (now >= _nextStretch) {
     _nextStretch = now + kStretch;
     _distracted = std::uniform_real_distribution<float>(0, 1)(_rng) > _skill;
-    // Tired: only roams for the second half of the time (level 0 has no time to run out).
-    const GameManager::State& state = gm.state();
-    if (_tires && !state.isLevel0 && state.time < 0.5f * state._totalTime) _distracted = true;
   }
   if (now >= _nextChoice) {
     _nextChoice = now + kChoiceInterval;

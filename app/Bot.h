@@ -4,8 +4,7 @@
 // the combo offer, the powerup popup: it takes an offer now and then and closes it otherwise),
 // now and then takes a powerup of the row, buys the upgrades it can afford, taps to start,
 // holds the joystick toward the nearest weapon the hole can swallow (with a skill drawn per
-// attempt, and now and then an attempt in which it tires halfway and only roams, so some
-// attempts fall short), and answers a revive offer (takes it half of the time, by its own
+// attempt, so some attempts fall short), and answers a revive offer (takes it half of the time, by its own
 // generator seeded from --seed, and declines otherwise). On an ordinary level it plays the run:
 // it presses on the steering hint to start, keeps the finger down and drags the runner toward
 // the middle of the next gate (swaying a little, as a player does), and at a weapon unlock claims
@@ -157,7 +156,6 @@ class Bot final : public engine::FrameSystem {
   // seconds the bot roams instead of hunting with the chance 1 - skill.
   static constexpr double kStretch = 1.5;
   float _skill = 1;
-  bool _tires = false;  // this attempt it roams once half of the time is gone
   bool _distracted = false;
   double _nextStretch = 0;
 };

@@ -70,11 +70,30 @@ script() {
   echo "$file"
 }
 
+# more NAME FROM ATTEMPTS JSON: a copy of the prepared save FROM under $work/saves/NAME, played on
+# by `attempts` attempts of the headless bot (seed 7) with the remote values JSON.
+more() {
+  local name=$1 from=$2 attempts=$3 json=$4
+  rm -rf "$work/saves/$name"
+  cp -r "$work/saves/$from" "$work/saves/$name"
+  printf '%s\n' "$json" >"$work/$name.remote.json"
+  "$game" --headless --bot --attempts "$attempts" --seed 7 --remote-config "$work/$name.remote.json" \
+    --save-dir "$work/saves/$name" >/dev/null 2>&1
+}
+# Remote values for the run's pictures: a boss only every fifth level, so levels 1 to 4 play the
+# run; a slow hole without the revive offer, so that level 2 is lost short of the finish.
+runs='{"I_BOSS_FREQUENCY": 5}'
+slow_runs='{"I_BOSS_FREQUENCY": 5, "F_HOLE_SPEED": 0.25, "B_CAN_SHOW_REVIVE": false}'
+printf '%s\n' "$runs" >"$work/runs.json"
+printf '%s\n' "$slow_runs" >"$work/slow_runs.json"
+
 echo "gallery: preparing saves"
 prepare after-level0 1
 prepare level5 6
 prepare shopper 6 "i UnlockPlays 5" "s DiamondsOwned 120"
 prepare skin-due 0 "i UnlockPlays 4"
+more level2 after-level0 1 "$slow_runs"
+more level2-lost after-level0 2 "$slow_runs"
 
 echo "gallery: writing pictures to $out"
 shot 01_welcome fresh 1.5 "a new player: the welcome card over level 0"
@@ -82,7 +101,7 @@ shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over 
   --script "$(script ok '1.0 tap 540 735')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
 shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
-shot 05_level0_end fresh 13.2 "level 0 done: its end screen, the reward multiplier's needle sweeping" --bot
+shot 05_level0_end fresh 33.8 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
 shot 06_home after-level0 1.5 "the home screen of level 1: counters, timer, power bar, upgrades, tap to play"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
@@ -107,7 +126,7 @@ shot 17_end_count_up after-level0 33.8 \
   "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
 shot 18_end_multiplier after-level0 36.5 \
   "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
-shot 19_end_claimed fresh 17.8 \
+shot 19_end_claimed fresh 39 \
   "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot
 shot 20_end_failed after-level0 40.5 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
   --script "$(script idle3 '1.0 tap 540 1100')"
@@ -115,4 +134,13 @@ shot 21_end_skin_unlock skin-due 11.7 "the skin-unlock progress: the Gold skin f
   --bot
 shot 22_end_skin_offer skin-due 12.0 "the unlocked skin's claim panel: a video keeps it" --bot
 shot 23_end_skin_claimed skin-due 16.4 "the skin claimed through the video, flying into the shop button" --bot
+shot 24_run_dive fresh 10.4 "the end of level 0: the camera dives into the hole on its way to the run" --bot
+shot 25_run_look fresh 12.1 "the look down the path: the gates in their colours, an enemy group before each" --bot
+shot 26_run_throw fresh 16.0 "the runner throwing down the path, the first group shattering into pieces at gate x1.1" --bot
+shot 27_run_gate fresh 18.5 "gate x1.1 just passed: lit in the passed colour, the next gates' values ahead" --bot
+shot 28_run_unlock fresh 28.8 "after the finish jump: SHOTGUN SHELLS UNLOCKED! over the weapon's turning model, its claim" --bot
+shot 29_run_sad level2 44 "a losing run stopped short behind gate x1.2, the groups it never reached still standing" \
+  --bot --remote-config "$work/slow_runs.json"
+shot 30_run_best_wall level2-lost 43.9 "the next try: the best-score wall (BEST) where the lost run stopped" \
+  --bot --remote-config "$work/runs.json"
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

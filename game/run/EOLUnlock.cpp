@@ -206,6 +206,11 @@ void EOLManager::ClaimButtonClicked() {
        {weaponModelHolder, weaponUnlockedText ? &weaponUnlockedText->gameObject() : nullptr,
         progress ? progress->glow : nullptr})
     if (go) engine::DOScale(go->transform(), 0.0f, 0.3f).SetEase(engine::Ease::InBack);
+  // The answer is given: its buttons and the burst go, so that none shows under the end screen.
+  for (engine::Transform* button : {claimButton, weaponRvButton})
+    if (button) button->gameObject().SetActive(false);
+  SetActive(weaponNoThanksButton, false);
+  if (_shownUnlock) SetActive(_shownUnlock->unlockVFX, false);
   ShowEndScreen(0, _playerStickman);
 }
 

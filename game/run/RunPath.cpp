@@ -29,10 +29,10 @@ engine::MaterialPtr Solid(std::string name, const Color& color) {
 
 // Shared by every section and gate of every run.
 struct PathLook {
-  engine::MaterialPtr top = Solid("PathTop", Color::FromHex(0xF4E9D0));
+  engine::MaterialPtr top = Solid("PathTop", Color::FromHex(0xE8D5AC));
   engine::MaterialPtr side = Solid("PathSide", Color::FromHex(0xC9A878));
   engine::MaterialPtr kerb = Solid("PathKerb", Color::FromHex(0xFF8A3D));
-  engine::MaterialPtr line = Solid("PathLine", Color::FromHex(0xE2D2B0));
+  engine::MaterialPtr line = Solid("PathLine", Color::FromHex(0xC8AC7C));
   engine::MaterialPtr post = Solid("GatePost", Color::FromHex(0xFFFFFF));
   engine::MaterialPtr glass = [] {
     auto m = std::make_shared<engine::Material>("GateGlass", Color::FromHex(0xFFFFFF, 0.45f));

@@ -118,8 +118,11 @@ engine::MeshPtr SkyDome() {
   auto mesh = std::make_shared<engine::Mesh>("RunSky");
   constexpr int kAround = 24, kUp = 10;
   for (int j = 0; j <= kUp; ++j) {
-    // From a little below the horizon to the top.
-    const float pitch = glm::radians(-10.0f + 100.0f * static_cast<float>(j) / kUp);
+    // From just under the horizon to the top. While the finish hole is open the renderer keeps
+    // what lies under a hole's floor for the hole's opening, so the part of the dome below the
+    // floor is left out and the sea, in front of it, takes its place; the dome's lowest ring
+    // closes the gap between the sea's far edge and the horizon.
+    const float pitch = glm::radians(-3.0f + 93.0f * static_cast<float>(j) / kUp);
     const float height = std::clamp(std::sin(pitch), 0.0f, 1.0f);
     const Color c = Color::Lerp(kSkyHorizon, kSkyTop, std::pow(height, 0.6f));
     const uint32_t rgba = static_cast<uint32_t>(c.r * 255) | static_cast<uint32_t>(c.g * 255) << 8 |
@@ -147,8 +150,12 @@ void BuildBackdrop(engine::Transform& root) {
   auto& follow = sky.AddComponent<RunSky>();
   follow.dome = &dome;
   follow.fromZ = kRunOrigin.z - 200;
-  // The sea below the islands, far and wide; the fog takes it at the horizon.
-  Part(root, "Sea", p::Plane(1400, 1400, 4, 4), Solid("Sea", kSea), {0, -3, 150});
+  // The sea around the islands, far and wide; the fog takes it at the horizon. It lies a hair
+  // under the islands' tops, within what the renderer counts as resting on the floor, so that
+  // the finish hole's clipping (everything further under the floor is seen only through an
+  // opening) leaves it drawn.
+  // The finish hole's opening shows its pit, not the sea.
+  Part(root, "Sea", p::Plane(1400, 1400, 4, 4), Solid("Sea", kSea, /*cutout*/ true), {0, -0.04f, 150});
 }
 
 // A tree of two parts.
@@ -299,7 +306,7 @@ void BuildStartIsland(EndOfLevelParts& run) {
   static const engine::MaterialPtr lawn = Solid("StartLawn", Color::FromHex(0x5DB04A));
   Island(root, "StartIsland", kRunnerStart - 10, -(kRunnerStart - 10), kPathWidth + 6, lawn, false);
   // A round pad where the runner comes out.
-  Part(root, "StartPad", p::Cylinder(kCoverRadius, 0.06f, 32), Solid("StartPad", Color::FromHex(0xF4E9D0)),
+  Part(root, "StartPad", p::Cylinder(kCoverRadius, 0.06f, 32), Solid("StartPad", Color::FromHex(0xA9D77E)),
        {0, 0.03f, kRunnerStart});
   for (const Vector3& at :
        {Vector3(-7, 0, -30), Vector3(6.8f, 0, -26), Vector3(-6.6f, 0, -15), Vector3(7, 0, -6)})

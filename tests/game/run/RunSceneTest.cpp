@@ -169,7 +169,8 @@ TEST_F(RunScene, ALosingRunStopsShortWithItsGatesAndLeavesTheBestScoreWallForThe
   EXPECT_TRUE(world.log.Contains("Time up! Finish all weapons"));
   EXPECT_FALSE(runner.finishStarted());
   EXPECT_EQ(eol.GatesPassed(), steps) << "a gate for every whole step, none past the stop";
-  EXPECT_NEAR(runner.multiplierValue, eol.allMultipliers[static_cast<size_t>(steps - 1)]->multiplierValue, 1e-4f);
+  EXPECT_NEAR(runner.multiplierValue, eol.allMultipliers[static_cast<size_t>(steps - 1)]->multiplierValue,
+              1e-4f);
   const auto [before, after] = Standing(eol, runner.finalTarget + runner.finalTargetOffset);
   EXPECT_EQ(before, 0);
   EXPECT_GT(after, 0) << "the groups past the stop still stand";
@@ -200,10 +201,10 @@ TEST_F(RunScene, TheBestScoreKeysChangeOnAFurtherLossAndAWinButNeverOnAReplayedL
   };
   // Stored before: a best of 1 step with 7 power. The scene's path without sections is 23 m.
   const Case cases[] = {
-      {false, 0.9f, 2, 45},  // 20.7 m: 2 steps, further than the best
-      {false, 0.2f, 1, 7},   // 4.6 m: 0 steps, not further
+      {false, 0.9f, 2, 45},   // 20.7 m: 2 steps, further than the best
+      {false, 0.2f, 1, 7},    // 4.6 m: 0 steps, not further
       {false, 1.0f, -1, -1},  // a win clears the best
-      {true, 0.9f, 1, 7},    // a replayed level leaves them alone
+      {true, 0.9f, 1, 7},     // a replayed level leaves them alone
       {true, 1.0f, 1, 7},
   };
   for (const Case& c : cases) {
