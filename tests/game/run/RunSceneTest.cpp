@@ -1,6 +1,6 @@
 // The run in the game scene as the app builds it: level 0's run played by a finger from the hole
 // phase to the unlock and the end screen, an ordinary level's losing run to its sad stop and the
-// best-score wall it leaves, and the best-score keys of replayed levels.
+// best-score wall and power-bar marker it leaves, and the best-score keys of replayed levels.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/services/Analytics.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/LevelManager.h"
@@ -186,6 +187,11 @@ TEST_F(RunScene, ALosingRunStopsShortWithItsGatesAndLeavesTheBestScoreWallForThe
   // stopped.
   GameManager& next = Home(remote, 9, 1);
   EXPECT_EQ(engine::Physics::gravity().y, -9.81f);
+  // The power bar marks the power of the best losing try.
+  const engine::Slider* marker = Views(next).hud.bestAttackPowerSlider;
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(marker->gameObject().activeInHierarchy());
+  EXPECT_NE(Views(next).hud.bestAttackPowerValue->text().find(std::to_string(power)), std::string::npos);
   EOLManager& again = *next.managers().eolManager;
   again.SetupBestScoreWall();
   ASSERT_TRUE(again.bestScoreWall->activeSelf());
