@@ -26,6 +26,7 @@
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
+#include "game/hole/OnboardingManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
@@ -285,9 +286,7 @@ void GameManager::LoadBonusRewardScreen() {
   SetActive(_views.hud.bonusLevelText, false);
   if (_managers.levelManager) _managers.levelManager->MarkBonusLevelComplete();
   const int64_t coins = _managers.coinManager ? _managers.coinManager->GetCurrentLevelEarnings() : 0;
-  // Until the end screen exists: the bonus items' coins are paid where its banner would open
-  // (ShowBanner(-1, coins, 1, false, 0)).
-  GrantCoins(coins);
+  ShowEndBanner(-1, static_cast<double>(coins), 1, false, 0);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
@@ -342,7 +341,10 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   if (_managers.sizeUpgrade) _managers.sizeUpgrade->ResetUpgrade();
   if (_managers.timerUpgrade) _managers.timerUpgrade->ResetUpgrade();
   if (_managers.powerUpgrade) _managers.powerUpgrade->ResetUpgrade();
-  // Until the onboarding exists: its sessions-without-upgrade counter is reset here.
+  if (_managers.onboardingManager)
+    _managers.onboardingManager->ClearSessionsWithoutUpgrade();
+  else
+    SaveManager::SaveInt(OnboardingManager::KEY_SESSIONS_WITHOUT_UPGRADE, 0);
 
   ChooseRewardsList();
   double reward = 0;
@@ -354,10 +356,8 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   }
   const auto coins = static_cast<int64_t>(RoundHalfEven(reward));
   _wonThisAttempt = true;
-  // Until the end screen exists: the reward is paid where it would open
-  // (ShowBanner(level, coins, multiplier, true, the runner's gems)).
-  (void)multiplier;
-  GrantCoins(coins);
+  // Until the run exists there are no runner's gems.
+  ShowEndBanner(level, static_cast<double>(coins), multiplier, true, 0);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
@@ -371,10 +371,7 @@ engine::Routine GameManager::LevelFailedRoutine(float delay, float multiplier) {
   ChooseRewardsList();
   const auto coins =
       static_cast<int64_t>(RoundHalfEven(static_cast<double>(_state.percentCompleted) * BaseReward()));
-  // Until the end screen exists: the reward is paid where it would open
-  // (ShowBanner(level, coins, multiplier, false, 0)).
-  (void)multiplier;
-  GrantCoins(coins);
+  ShowEndBanner(CurrentLevel(), static_cast<double>(coins), multiplier, false, 0);
 }
 
 void GameManager::GrantCoins(int64_t value) { StartRoutine(GrantCoinsRoutine(value)); }
