@@ -291,16 +291,19 @@ bool Bot::AnswerModals() {
 }
 
 bool Bot::FollowOnboarding(GameManager& gm) {
+  // The upgrades' shade first: when both are up, the nudge is drawn over the powerup row.
+  if (Shown(Find("OnboardingOverlayPanel"))) {
+    // The highlighted track is the one the shade leaves uncovered.
+    const GameManager::Managers& managers = gm.managers();
+    for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.timerUpgrade, managers.powerUpgrade})
+      if (track && track->isOnboarding && TapObject(&track->gameObject())) return true;
+    return true;  // the highlight is on its way
+  }
   if (Shown(Find("PowerupOverlayPanel"))) {
     TapObject(Find("MagnetPowerupButton"));
     return true;
   }
-  if (!Shown(Find("OnboardingOverlayPanel"))) return false;
-  // The highlighted track is the one the shade leaves uncovered.
-  const GameManager::Managers& managers = gm.managers();
-  for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.timerUpgrade, managers.powerUpgrade})
-    if (track && track->isOnboarding && TapObject(&track->gameObject())) return true;
-  return true;  // the highlight is on its way
+  return false;
 }
 
 bool Bot::AnswerTrialOffer(double now) {

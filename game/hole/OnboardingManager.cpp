@@ -98,7 +98,8 @@ void OnboardingManager::ShowStep(int step) {
   // Every purchase checks again; a step already on screen is not started a second time.
   if (_startedStep != step) {
     _startedStep = step;
-    engine::Analytics::DesignEvent(fmt::format("Tutorial:{}:Started", tutorialStep), SecondsSinceFirstLaunch());
+    engine::Analytics::DesignEvent(fmt::format("Tutorial:{}:Started", tutorialStep),
+                                   SecondsSinceFirstLaunch());
     StartStepClock();
   }
   Highlight(track, true);

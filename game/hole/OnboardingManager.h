@@ -36,7 +36,7 @@ class OnboardingManager final : public engine::Component {
   // ---- scene-set ----------------------------------------------------------------------------
   engine::GameObject* onboardingOverlayPanel = nullptr;  // dims the home screen behind the track
   engine::Transform* onboardingOverlayPanelHand = nullptr;
-  std::vector<IncrementalUpgrade*> upgradeButtons;  // the tracks in the order of the steps
+  std::vector<IncrementalUpgrade*> upgradeButtons;    // the tracks in the order of the steps
   engine::GameObject* powerupOverlayPanel = nullptr;  // dims the home screen behind the powerup row
   engine::GameObject* powerupOverlayPanelHand = nullptr;
   Powerup* magnetPowerup = nullptr;  // the powerup the onboarding makes free
@@ -50,8 +50,8 @@ class OnboardingManager final : public engine::Component {
   engine::Transform* powerupPanel = nullptr;
 
   // ---- state --------------------------------------------------------------------------------
-  int sessionsWithoutUpgrade = 0;       // loaded copy of "SessionsWithoutUpgrade"
-  bool hasUpgradedThisSession = false;  // an upgrade was bought since the scene was loaded
+  int sessionsWithoutUpgrade = 0;         // loaded copy of "SessionsWithoutUpgrade"
+  bool hasUpgradedThisSession = false;    // an upgrade was bought since the scene was loaded
   std::string tutorialStep = "Tutorial";  // the current step's name in the analytics events
   int stepDuration = 0;                   // seconds spent in the current step
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TransformTweens.h"
@@ -18,10 +18,10 @@ namespace pitmaw {
 
 namespace {
 
-constexpr float kFirstWait = 1;          // seconds before the hole starts to slide
-constexpr float kSlideAndWatch = 2.5f;   // seconds from the start of the slide to the reset
+constexpr float kFirstWait = 1;           // seconds before the hole starts to slide
+constexpr float kSlideAndWatch = 2.5f;    // seconds from the start of the slide to the reset
 constexpr float kScoreTextDelay = 0.15f;  // seconds from the fall to its score text
-constexpr float kSpawnPause = 0.1f;      // seconds before another fall may show a score text
+constexpr float kSpawnPause = 0.1f;       // seconds before another fall may show a score text
 constexpr float kBarSeconds = 0.1f;
 constexpr float kScoreTextSeconds = 2;  // how long a score text lives
 constexpr float kScoreTextRise = 120;   // reference pixels it floats up over its life

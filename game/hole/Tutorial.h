@@ -26,7 +26,7 @@ namespace pitmaw {
 class Tutorial final : public engine::Component {
  public:
   static inline constexpr const char* kCollectibleTag = "Collectible";  // the demonstration's weapons
-  static constexpr float kHoleTravel = -0.4f;  // local x the model hole slides to
+  static constexpr float kHoleTravel = -0.4f;                           // local x the model hole slides to
   static constexpr float kSlideSeconds = 1.5f;
   static constexpr int kLastWeaponScore = 3;  // what the last weapon of the row counts
 

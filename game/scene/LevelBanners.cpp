@@ -53,21 +53,24 @@ BannerParts BuildBanner(engine::Transform& canvas, const BannerLook& look) {
   GameObject& main = scene::FullNode(canvas, look.name + "LevelBanner");
   parts.main = &main;
   auto band = [&](const char* name, float y) {
-    GameObject& go = scene::Node(main.transform(), look.name + name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, kBandSize});
+    GameObject& go =
+        scene::Node(main.transform(), look.name + name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, kBandSize});
     scene::AddImage(go, "", look.band);
     // A thin light edge on each side of the band.
-    scene::AddImage(scene::Node(go.transform(), "EdgeTop", {{0.5f, 1}, {0.5f, 1}, {0, 0}, {kBandSize.x, 14}}), "",
-                    Color{1, 1, 1, 0.85f});
-    scene::AddImage(scene::Node(go.transform(), "EdgeBottom", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {kBandSize.x, 14}}), "",
-                    Color{1, 1, 1, 0.85f});
+    scene::AddImage(scene::Node(go.transform(), "EdgeTop", {{0.5f, 1}, {0.5f, 1}, {0, 0}, {kBandSize.x, 14}}),
+                    "", Color{1, 1, 1, 0.85f});
+    scene::AddImage(
+        scene::Node(go.transform(), "EdgeBottom", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {kBandSize.x, 14}}), "",
+        Color{1, 1, 1, 0.85f});
     return go.rectTransform();
   };
   parts.topPanel = band("TopPanel", kBandRest);
   parts.bottomPanel = band("BottomPanel", -kBandRest);
   auto word = [&](const char* name, std::string_view text, float y) -> engine::RectTransform* {
-    return &scene::Label(main.transform(), look.name + name, text, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {1000, 220}},
-                        {.size = 170, .color = look.word, .outline = 0.34f})
-        .rectTransform();
+    return &scene::Label(main.transform(), look.name + name, text,
+                         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {1000, 220}},
+                         {.size = 170, .color = look.word, .outline = 0.34f})
+                .rectTransform();
   };
   parts.topText = word("TopText", look.top, kBandRest);
   parts.bottomText = word("BottomText", look.bottom, -kBandRest);
@@ -80,31 +83,33 @@ void BuildBossClaim(GameSceneParts& parts) {
   GameManager* manager = parts.gm;
   GameObject& panel = scene::FullNode(*parts.overlayCanvas, "BossLevelClaimPanel");
   scene::AddImage(panel, "", palette::kShade, /*raycast*/ true);
-  GameObject& popup =
-      scene::Node(panel.transform(), "BossLevelClaimPopup", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1000}});
+  GameObject& popup = scene::Node(panel.transform(), "BossLevelClaimPopup",
+                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1150}});
   scene::AddImage(popup, "panel", palette::kPanel.WithAlpha(1), /*raycast*/ true);
   scene::Label(popup.transform(), "Title", "BOSS LEVEL!", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {840, 140}},
                {.size = 116, .color = palette::kRed, .outline = 0.32f});
   // The boss's weapon of choice on a burst of light.
-  GameObject& burst = scene::Node(popup.transform(), "Burst", {{0.5f, 1}, {0.5f, 0.5f}, {0, -370}, {380, 380}});
+  GameObject& burst =
+      scene::Node(popup.transform(), "Burst", {{0.5f, 1}, {0.5f, 0.5f}, {0, -340}, {380, 380}});
   scene::AddImage(burst, "star_plain", palette::kYellow.WithAlpha(0.35f));
   engine::DOLocalRotate(burst.transform(), {0, 0, -360}, 9, engine::RotateMode::FastBeyond360)
       .SetEase(engine::Ease::Linear)
       .SetLoops(-1);
-  scene::AddImage(scene::Node(popup.transform(), "Icon", {{0.5f, 1}, {0.5f, 0.5f}, {0, -370}, {220, 220}}), "Nuke",
-                  palette::kWhite);
+  scene::AddImage(scene::Node(popup.transform(), "Icon", {{0.5f, 1}, {0.5f, 0.5f}, {0, -340}, {220, 220}}),
+                  "Nuke", palette::kWhite);
   scene::Label(popup.transform(), "Body", "Beat the giant boss\nfor a bigger reward!",
-               {{0.5f, 1}, {0.5f, 1}, {0, -590}, {840, 150}}, {.size = 56});
+               {{0.5f, 1}, {0.5f, 1}, {0, -570}, {840, 150}}, {.size = 56});
   scene::ButtonParts fight =
-      scene::MakeButton(popup.transform(), "BossLevelClaimButton", {{0.5f, 0}, {0.5f, 0}, {0, 170}, {600, 170}},
-                        palette::kGreen, "FIGHT", 84);
+      scene::MakeButton(popup.transform(), "BossLevelClaimButton",
+                        {{0.5f, 0}, {0.5f, 0}, {0, 170}, {600, 170}}, palette::kGreen, "FIGHT", 84);
   fight.label->rectTransform().SetAnchoredPosition({50, 0});
-  scene::AddImage(scene::Node(fight.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {95, 0}, {100, 100}}),
-                  "play", palette::kWhite);
+  scene::AddImage(
+      scene::Node(fight.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {95, 0}, {100, 100}}), "play",
+      palette::kWhite);
   fight.animator->_onClickEvents.AddListener([manager] { manager->BossLevelClaimClicked(); });
   scene::ButtonParts decline =
-      scene::MakeButton(popup.transform(), "BossLevelNoThanksButton", {{0.5f, 0}, {0.5f, 0}, {0, 45}, {420, 100}},
-                        Color{1, 1, 1, 0}, "No thanks", 54);
+      scene::MakeButton(popup.transform(), "BossLevelNoThanksButton",
+                        {{0.5f, 0}, {0.5f, 0}, {0, 45}, {420, 100}}, Color{1, 1, 1, 0}, "No thanks", 54);
   decline.label->color = Color{1, 1, 1, 0.8f};
   decline.animator->_onClickEvents.AddListener([manager] { manager->BossLevelNoThanksClicked(); });
   decline.root->SetActive(false);
@@ -120,13 +125,16 @@ void BuildBossClaim(GameSceneParts& parts) {
 void BuildGemOffer(GameSceneParts& parts) {
   HomeScreenView& view = parts.views.home;
   GameManager* manager = parts.gm;
-  scene::ButtonParts button = scene::MakeButton(*parts.homeCanvas, "HomescreenGemRVButton",
-                                                {{1, 1}, {1, 1}, {-30, -300}, {300, 110}}, palette::kPurple, "");
+  scene::ButtonParts button =
+      scene::MakeButton(*parts.homeCanvas, "HomescreenGemRVButton", {{1, 1}, {1, 1}, {-30, -300}, {300, 110}},
+                        palette::kPurple, "");
   engine::Transform& b = button.root->transform();
-  scene::AddImage(scene::Node(b, "Play", {{0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {70, 70}}), "play", palette::kGreen);
+  scene::AddImage(scene::Node(b, "Play", {{0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {70, 70}}), "play",
+                  palette::kGreen);
   engine::Text& text = scene::Label(b, "Value", "+1", {{0.5f, 0.5f}, {0.5f, 0.5f}, {6, 0}, {130, 100}},
                                     {.size = 56, .color = palette::kWhite});
-  scene::AddImage(scene::Node(b, "Gem", {{1, 0.5f}, {0.5f, 0.5f}, {-50, 0}, {66, 66}}), "gem", palette::kWhite);
+  scene::AddImage(scene::Node(b, "Gem", {{1, 0.5f}, {0.5f, 0.5f}, {-50, 0}, {66, 66}}), "gem",
+                  palette::kWhite);
   button.animator->_onClickEvents.AddListener([manager] { manager->HomescreenGemRVClicked(); });
   button.root->SetActive(false);
   view.homescreenGemRVButton = button.root;
@@ -137,15 +145,15 @@ void BuildGemOffer(GameSceneParts& parts) {
 
 void BuildLevelBanners(GameSceneParts& parts) {
   BannersView& view = parts.views.banners;
-  const BannerParts bonus = BuildBanner(*parts.overlayCanvas, {"Bonus", "BONUS", "LEVEL", palette::kYellow.WithAlpha(0.92f),
-                                                               palette::kWhite});
+  const BannerParts bonus = BuildBanner(
+      *parts.overlayCanvas, {"Bonus", "BONUS", "LEVEL", palette::kYellow.WithAlpha(0.92f), palette::kWhite});
   view.bonus_mainPanel = bonus.main;
   view.bonus_topText = bonus.topText;
   view.bonus_bottomText = bonus.bottomText;
   view.bonus_topPanel = bonus.topPanel;
   view.bonus_bottomPanel = bonus.bottomPanel;
-  const BannerParts boss =
-      BuildBanner(*parts.overlayCanvas, {"Boss", "BOSS", "FIGHT!", palette::kRed.WithAlpha(0.92f), palette::kWhite});
+  const BannerParts boss = BuildBanner(
+      *parts.overlayCanvas, {"Boss", "BOSS", "FIGHT!", palette::kRed.WithAlpha(0.92f), palette::kWhite});
   view.boss_mainPanel = boss.main;
   view.boss_topText = boss.topText;
   view.boss_bottomText = boss.bottomText;

@@ -43,7 +43,8 @@ GameObject* FindInTree(engine::Transform& root, std::string_view name) {
 }
 
 GameObject& BuildShade(engine::Transform& parent, std::string name) {
-  GameObject& shade = scene::Node(parent, std::move(name), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kScreenCover});
+  GameObject& shade =
+      scene::Node(parent, std::move(name), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kScreenCover});
   scene::AddImage(shade, "", kOnboardingShade, /*raycast*/ true);
   SetLayerRecursive(shade, scene::UpgradeButtonLayer());
   shade.SetActive(false);
@@ -97,9 +98,8 @@ void BuildOnboarding(GameSceneParts& parts) {
     view.modals.push_back(&shade);
     // Right of the magnet's button, pointing left at it.
     const float magnetY = magnet ? magnet->gameObject().rectTransform()->anchoredPosition().y - 75 : -241;
-    onboarding.powerupOverlayPanelHand =
-        &BuildHand(row->transform(), "PowerupOnboardingHand", {{0.5f, 1}, {0.5f, 0.5f}, {95, magnetY}, {10, 10}},
-                   90);
+    onboarding.powerupOverlayPanelHand = &BuildHand(row->transform(), "PowerupOnboardingHand",
+                                                    {{0.5f, 1}, {0.5f, 0.5f}, {95, magnetY}, {10, 10}}, 90);
   }
   if (magnet && magnet->popupButton) {
     engine::Transform* card = magnet->popupButton->transform().parent();
@@ -107,7 +107,8 @@ void BuildOnboarding(GameSceneParts& parts) {
     if (body) onboarding.popup_overlay = &BuildShade(*body, "PowerupPopupOnboardingOverlay");
     onboarding.popup_handIcon = magnet->popupHand;
     onboarding.popup_magnetFreeBanner = FindInTree(magnet->popupButton->transform(), "MagnetPopupFreeText");
-    if (magnet->popupRvLoadingOverlay) onboarding.popup_magnetRvOverlay = &magnet->popupRvLoadingOverlay->gameObject();
+    if (magnet->popupRvLoadingOverlay)
+      onboarding.popup_magnetRvOverlay = &magnet->popupRvLoadingOverlay->gameObject();
   }
 
   // A click on any powerup takes its hand away; the free magnet applied any way (its button, the

@@ -37,11 +37,11 @@ namespace palette = scene::palette;
 // The stage: far from the level and the shop studios, on a layer of its own.
 constexpr int kTutorialLayer = 27;  // no other layer collides with it, and no other camera draws it
 const Vector3 kStagePosition{0, 300, -150};
-constexpr float kStageScale = 5;  // metres per stage unit: the hole slides 0.4 units, 2 m
-constexpr float kHoleRadius = 0.05f;     // stage units
+constexpr float kStageScale = 5;          // metres per stage unit: the hole slides 0.4 units, 2 m
+constexpr float kHoleRadius = 0.05f;      // stage units
 constexpr float kTriggerRadius = 0.025f;  // stage units: a weapon drops once the hole is nearly under it
-constexpr float kWeaponSize = 0.075f;    // stage units, the largest side of a weapon
-constexpr float kWeaponSpacing = 0.1f;   // stage units between two weapons of the row
+constexpr float kWeaponSize = 0.075f;     // stage units, the largest side of a weapon
+constexpr float kWeaponSpacing = 0.1f;    // stage units between two weapons of the row
 constexpr int kPicturePixelsX = 720;
 constexpr int kPicturePixelsY = 400;
 const Color kStageBackground = Color::FromHex(0x8ED3F5);
@@ -190,9 +190,10 @@ void BuildTutorialDemo(GameSceneParts& parts) {
   slider.fillRect = fill.rectTransform();
   slider.maxValue = static_cast<float>(kRow.size() - 1 + Tutorial::kLastWeaponScore);
   tutorial.progressBar = &slider;
-  GameObject& value = scene::Node(*card, "TutorialProgressValue", {{0.5f, 1}, {0.5f, 1}, {350, -940}, {120, 90}});
-  scene::AddImage(scene::Node(value.transform(), "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64}}), "Bullet",
-                  palette::kWhite);
+  GameObject& value =
+      scene::Node(*card, "TutorialProgressValue", {{0.5f, 1}, {0.5f, 1}, {350, -940}, {120, 90}});
+  scene::AddImage(scene::Node(value.transform(), "Icon", {{0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64}}),
+                  "Bullet", palette::kWhite);
   tutorial.progressBarText = &scene::Label(value.transform(), "Value", "0",
                                            {{0.5f, 0.5f}, {0.5f, 0.5f}, {40, 0}, {90, 90}}, {.size = 64});
 }

@@ -55,14 +55,16 @@ class TrialSkinPicture final : public engine::Component {
     layout.cellPixels = {320, 320};
     studio->Setup(layout);
     engine::Transform* cell = studio->Cell(0);
-    const Color fill = index < static_cast<int>(shop->skins.size()) && shop->skins[static_cast<size_t>(index)].holeMat
-                           ? shop->skins[static_cast<size_t>(index)].holeMat->color
-                           : Color{0, 0, 0, 1};
+    const Color fill =
+        index < static_cast<int>(shop->skins.size()) && shop->skins[static_cast<size_t>(index)].holeMat
+            ? shop->skins[static_cast<size_t>(index)].holeMat->color
+            : Color{0, 0, 0, 1};
     GameObject& opening = engine::CreateGameObject("Opening", cell);
     ModelPart part;
     part.mesh = PrimitiveKind::Disc;
     part.color = fill;
-    opening.AddComponent<engine::MeshRenderer>(BakeParts({part}, "TrialSkinPicture/Opening"), LevelObjectMaterial());
+    opening.AddComponent<engine::MeshRenderer>(BakeParts({part}, "TrialSkinPicture/Opening"),
+                                               LevelObjectMaterial());
     opening.transform().SetLocalScale(kPictureMetres);
     (void)BuildHoleSkin(LoadHoleSkin(shop->skinNames[static_cast<size_t>(index)]), cell, kPictureMetres);
     studio->Finish();
@@ -84,19 +86,20 @@ void BuildTrialSkinOffer(GameSceneParts& parts) {
   // Under the no-internet popup and the transition screen of the same canvas.
   panel.transform().SetAsFirstSibling();
   scene::AddImage(panel, "", palette::kShade.WithAlpha(0.75f), /*raycast*/ true);
-  GameObject& popup =
-      scene::Node(panel.transform(), "TrialSkinClaimPopup", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1080}});
+  GameObject& popup = scene::Node(panel.transform(), "TrialSkinClaimPopup",
+                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1200}});
   scene::AddImage(popup, "panel", palette::kPanel.WithAlpha(1), /*raycast*/ true);
   scene::Label(popup.transform(), "Title", "Keep this skin?", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 140}},
                {.size = 100, .color = palette::kYellow, .outline = 0.32f});
 
-  GameObject& burst = scene::Node(popup.transform(), "Burst", {{0.5f, 1}, {0.5f, 0.5f}, {0, -420}, {520, 520}});
+  GameObject& burst =
+      scene::Node(popup.transform(), "Burst", {{0.5f, 1}, {0.5f, 0.5f}, {0, -420}, {520, 520}});
   scene::AddImage(burst, "star_plain", palette::kYellow.WithAlpha(0.3f));
   engine::DOLocalRotate(burst.transform(), {0, 0, -360}, 10, engine::RotateMode::FastBeyond360)
       .SetEase(engine::Ease::Linear)
       .SetLoops(-1);
-  GameObject& picture = scene::Node(popup.transform(), "TrialHoleSkinImage",
-                                    {{0.5f, 1}, {0.5f, 0.5f}, {0, -420}, {380, 380}});
+  GameObject& picture =
+      scene::Node(popup.transform(), "TrialHoleSkinImage", {{0.5f, 1}, {0.5f, 0.5f}, {0, -420}, {380, 380}});
   engine::Image& image = scene::AddImage(picture, "", palette::kWhite);
   GameObject& studio = engine::CreateGameObject("TrialSkinStudio");
   studio.transform().SetPosition(kStudioPosition);
@@ -107,15 +110,15 @@ void BuildTrialSkinOffer(GameSceneParts& parts) {
   scene::Label(popup.transform(), "Body", "You played with it this level.\nIt can be yours for good!",
                {{0.5f, 1}, {0.5f, 1}, {0, -660}, {860, 150}}, {.size = 50});
   scene::ButtonParts keep =
-      scene::MakeButton(popup.transform(), "TrialSkinClaimButton", {{0.5f, 0}, {0.5f, 0}, {0, 180}, {620, 170}},
-                        palette::kGreen, "KEEP IT", 80);
+      scene::MakeButton(popup.transform(), "TrialSkinClaimButton",
+                        {{0.5f, 0}, {0.5f, 0}, {0, 170}, {620, 170}}, palette::kGreen, "KEEP IT", 80);
   keep.label->rectTransform().SetAnchoredPosition({50, 0});
   scene::AddImage(scene::Node(keep.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {95, 0}, {100, 100}}),
                   "play", palette::kWhite);
   keep.animator->_onClickEvents.AddListener([manager] { manager->TrialSkinClaimClicked(); });
   scene::ButtonParts decline =
-      scene::MakeButton(popup.transform(), "TrialSkinNoThanksButton", {{0.5f, 0}, {0.5f, 0}, {0, 55}, {420, 100}},
-                        Color{1, 1, 1, 0}, "No thanks", 54);
+      scene::MakeButton(popup.transform(), "TrialSkinNoThanksButton",
+                        {{0.5f, 0}, {0.5f, 0}, {0, 55}, {420, 100}}, Color{1, 1, 1, 0}, "No thanks", 54);
   decline.label->color = Color{1, 1, 1, 0.8f};
   decline.animator->_onClickEvents.AddListener([manager] { manager->TrialSkinNoThanksClicked(); });
   decline.root->SetActive(false);

@@ -57,7 +57,8 @@ void GameManager::CloseBossLevelClaimPanel(bool claimed) {
 void GameManager::AnimateBossLevelBanner() {
   if (!Values().boss_battle_animate_banner) return;
   const BannersView& v = _views.banners;
-  _bossBanner.Play({v.boss_mainPanel, v.boss_topText, v.boss_bottomText, v.boss_topPanel, v.boss_bottomPanel});
+  _bossBanner.Play(
+      {v.boss_mainPanel, v.boss_topText, v.boss_bottomText, v.boss_topPanel, v.boss_bottomPanel});
 }
 
 void GameManager::AnimateBonusLevelBanner() {

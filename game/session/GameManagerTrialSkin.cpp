@@ -118,7 +118,8 @@ void GameManager::TrialSkinRVCallback() {
     if (_managers.shopManager)
       _managers.shopManager->TrialSkinClaimed();
     else
-      engine::LogWarning("GameManager: the trial skin video paid out, but the scene has no skin shop to keep it");
+      engine::LogWarning(
+          "GameManager: the trial skin video paid out, but the scene has no skin shop to keep it");
   }
   CloseTrialSkinClaimPopup();
 }

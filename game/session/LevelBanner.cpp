@@ -33,25 +33,30 @@ void LevelBanner::Play(const LevelBannerWidgets& w) {
   const float hold = textIn + kTextInSeconds;
   const float textOut = hold + kHoldSeconds;
   const float panelsOut = textOut + kPanelsOutDelay;
-  if (w.topPanel) s.Insert(0, engine::DOAnchorPosY(*w.topPanel, _topRest, kPanelsInSeconds).SetEase(engine::Ease::Linear));
+  if (w.topPanel)
+    s.Insert(0, engine::DOAnchorPosY(*w.topPanel, _topRest, kPanelsInSeconds).SetEase(engine::Ease::Linear));
   if (w.bottomPanel)
-    s.Insert(0, engine::DOAnchorPosY(*w.bottomPanel, _bottomRest, kPanelsInSeconds).SetEase(engine::Ease::Linear));
+    s.Insert(
+        0, engine::DOAnchorPosY(*w.bottomPanel, _bottomRest, kPanelsInSeconds).SetEase(engine::Ease::Linear));
   if (w.topText) {
     s.Insert(textIn, engine::DOAnchorPosX(*w.topText, 0, kTextInSeconds).SetEase(engine::Ease::OutBack));
     s.Insert(hold, engine::DOScale(*w.topText, 1.0f, kHoldSeconds));
-    s.Insert(textOut, engine::DOAnchorPosX(*w.topText, kTextOffset, kTextOutSeconds).SetEase(engine::Ease::InBack));
+    s.Insert(textOut,
+             engine::DOAnchorPosX(*w.topText, kTextOffset, kTextOutSeconds).SetEase(engine::Ease::InBack));
   }
   if (w.bottomText) {
     s.Insert(textIn, engine::DOAnchorPosX(*w.bottomText, 0, kTextInSeconds).SetEase(engine::Ease::OutBack));
-    s.Insert(textOut,
-             engine::DOAnchorPosX(*w.bottomText, -kTextOffset, kTextOutSeconds).SetEase(engine::Ease::InBack));
+    s.Insert(
+        textOut,
+        engine::DOAnchorPosX(*w.bottomText, -kTextOffset, kTextOutSeconds).SetEase(engine::Ease::InBack));
   }
   if (w.topPanel)
-    s.Insert(panelsOut,
-             engine::DOAnchorPosY(*w.topPanel, 4 * _topRest, kPanelsOutSeconds).SetEase(engine::Ease::Linear));
+    s.Insert(
+        panelsOut,
+        engine::DOAnchorPosY(*w.topPanel, 4 * _topRest, kPanelsOutSeconds).SetEase(engine::Ease::Linear));
   if (w.bottomPanel)
-    s.Insert(panelsOut,
-             engine::DOAnchorPosY(*w.bottomPanel, 4 * _bottomRest, kPanelsOutSeconds).SetEase(engine::Ease::Linear));
+    s.Insert(panelsOut, engine::DOAnchorPosY(*w.bottomPanel, 4 * _bottomRest, kPanelsOutSeconds)
+                            .SetEase(engine::Ease::Linear));
   // The timeline runs to the words' exit even when a widget is missing.
   s.InsertCallback(kTotalSeconds, [] {});
   engine::GameObject* panel = w.mainPanel;

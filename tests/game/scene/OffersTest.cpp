@@ -193,6 +193,15 @@ TEST_F(OffersTest, ABossLevelNeedsItsClaimAndADeclineStaysOne) {
   gm = &Home({}, 9, 4);
   EXPECT_FALSE(Shown("BossLevelClaimPanel"));
   EXPECT_TRUE(gm->state().isBossLevel);
+
+  // Play hides a claim still open, and its decline does not come back over the level.
+  gm = &Home({}, 9, 5);
+  ASSERT_TRUE(Shown("BossLevelClaimPanel"));
+  gm->Play();
+  world.Step(2.5);
+  EXPECT_FALSE(Shown("BossLevelClaimPanel"));
+  EXPECT_FALSE(Find("BossLevelNoThanksButton")->activeSelf());
+  EXPECT_FALSE(gm->state().isBossLevel);
   ABTest::instance->boss_battle_needs_rv = false;
 }
 
@@ -224,7 +233,7 @@ TEST_F(OffersTest, TheBonusBannerPlaysAtTheStartOrOnceTheRatingPromptOrPopupClos
 TEST_F(OffersTest, ABannerStartedAgainRestsWhereTheSceneWhileTheFirstIsReplaced) {
   GameManager& gm = Home({}, 9, kBonusLevel);
   const BannersView& view = Views(gm).banners;
-  world.Step(2.0);  // the set-up's banner is over
+  world.Step(2.0);         // the set-up's banner is over
   const float rest = 260;  // the top band's height as the scene placed it
   gm.AnimateBonusLevelBanner();
   world.Step(0.1);  // the bands halfway back to rest
@@ -265,7 +274,8 @@ TEST_F(OffersTest, TheHomeScreenGemOfferPaysEveryVideoUntilPlay) {
   EXPECT_EQ(gems.GetCurrentLevelEarnings(), 0) << "owned gems, not the level's earnings";
   size_t sources = 0;
   for (const engine::AnalyticsEvent& e : engine::Analytics::Events())
-    if (e.kind == "resource" && e.name == "Diamonds" && e.detail == "source:Homescreen:RV" && e.value == 5) ++sources;
+    if (e.kind == "resource" && e.name == "Diamonds" && e.detail == "source:Homescreen:RV" && e.value == 5)
+      ++sources;
   EXPECT_EQ(sources, 2u);
   Tap({270, 450});
   EXPECT_FALSE(Shown("HomescreenGemRVButton"));

@@ -32,7 +32,8 @@ class OnboardingTest : public HomeScreenTest {
   }
   // The track the onboarding highlights, or null.
   static IncrementalUpgrade* Highlighted(const GameManager& gm) {
-    for (IncrementalUpgrade* t : {gm.managers().sizeUpgrade, gm.managers().timerUpgrade, gm.managers().powerUpgrade})
+    for (IncrementalUpgrade* t :
+         {gm.managers().sizeUpgrade, gm.managers().timerUpgrade, gm.managers().powerUpgrade})
       if (t->isOnboarding) return t;
     return nullptr;
   }
@@ -233,6 +234,18 @@ TEST_F(OnboardingTest, ThePowerupOnboardingMakesTheMagnetFreeOnceWhicheverWayItI
   SaveManager::SaveInt(GameManager::KEY_COMBO_ATTEMPTS, 0);
   GameManager& gm = Home({}, 5);
   EXPECT_FALSE(gm.managers().magnetPowerup->isOnboarding);
+  EXPECT_FALSE(Shown("PowerupOverlayPanel"));
+}
+
+TEST_F(OnboardingTest, PlayHidesEveryShadeStillUp) {
+  SaveManager::SaveInt(OnboardingManager::KEY_SESSIONS_WITHOUT_UPGRADE, 1);
+  SaveManager::SaveString("CoinsOwned", "100");
+  GameManager& gm = Home({}, 5);  // the nudge and the powerup onboarding at once
+  ASSERT_TRUE(Shown("OnboardingOverlayPanel"));
+  ASSERT_TRUE(Find("PowerupOverlayPanel")->activeSelf());
+  gm.Play();  // a script or a button starts play under them
+  world.Frames(1);
+  EXPECT_FALSE(Shown("OnboardingOverlayPanel"));
   EXPECT_FALSE(Shown("PowerupOverlayPanel"));
 }
 
