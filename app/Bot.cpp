@@ -127,6 +127,8 @@ void Bot::PollInput() {
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
     _comboDecided = _popupDecided = _rowDecided = false;
+    _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
+    _goForTrial = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
     _upgradesBought = 0;
     _skinChoice = _meterChoice = Choice::Undecided;
     _claimTappedAt = -1;
@@ -154,7 +156,7 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else {
+  else if (!AnswerTrialOffer(now)) {
     Revive(*gm, now);
     AnswerEndScreen(now);
   }
@@ -194,6 +196,7 @@ void Bot::Home(GameManager& gm, double now) {
   _nextAction = now + kActionGap;
   // Whatever is put up over the home screen first: it takes the taps.
   if (AnswerModals()) return;
+  if (FollowOnboarding(gm)) return;
   // The level 0 welcome card: OK first.
   if (engine::GameObject* card = Find("FirstTutorialCanvas"); Shown(card)) {
     const auto* group = card->GetComponent<engine::CanvasGroup>();
@@ -206,6 +209,14 @@ void Bot::Home(GameManager& gm, double now) {
     if (!Shown(Find(shop))) continue;
     (void)TapObject(Find(std::string(shop) + "CloseButton"));
     return;
+  }
+
+  // Now and then the gems for a video.
+  if (!_gemOfferDecided && Shown(Find("HomescreenGemRVButton"))) {
+    _gemOfferDecided = true;
+    if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance &&
+        TapObject(Find("HomescreenGemRVButton")))
+      return;
   }
 
   // Now and then a powerup of the row, for a video.
@@ -261,12 +272,25 @@ bool Bot::AnswerModals() {
     TapObject(Find(chance(_rng) < kRateChance ? "RatingRateButton" : "RatingNoThanksButton"));
     return true;
   }
+  if (Shown(Find("BossLevelClaimPanel"))) {
+    if (!_bossClaimDecided) {
+      _bossClaimDecided = true;
+      if (chance(_rng) < 0.5f && TapObject(Find("BossLevelClaimButton"))) return true;
+    }
+    TapObject(Find("BossLevelNoThanksButton"));  // shown after a delay: wait for it
+    return true;
+  }
   if (Shown(Find("PowerupComboPanel"))) {
     if (!_comboDecided) {
       _comboDecided = true;
       if (chance(_rng) < kTakeOfferChance && TapObject(Find("PowerupComboButton"))) return true;
     }
     TapObject(Find("PowerupComboCloseButton"));  // shown after a delay: wait for it
+    return true;
+  }
+  // The popup's onboarding shades everything but the free magnet.
+  if (Shown(Find("PowerupPopupOnboardingOverlay"))) {
+    TapObject(Find("MagnetPopupButton"));
     return true;
   }
   if (Shown(Find("PowerupPopup"))) {
@@ -281,6 +305,53 @@ bool Bot::AnswerModals() {
     return true;
   }
   return false;
+}
+
+bool Bot::FollowOnboarding(GameManager& gm) {
+  // The upgrades' shade first: when both are up, the nudge is drawn over the powerup row.
+  if (Shown(Find("OnboardingOverlayPanel"))) {
+    // The highlighted track is the one the shade leaves uncovered.
+    const GameManager::Managers& managers = gm.managers();
+    for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.timerUpgrade, managers.powerUpgrade})
+      if (track && track->isOnboarding && TapObject(&track->gameObject())) return true;
+    return true;  // the highlight is on its way
+  }
+  if (Shown(Find("PowerupOverlayPanel"))) {
+    TapObject(Find("MagnetPowerupButton"));
+    return true;
+  }
+  return false;
+}
+
+bool Bot::AnswerTrialOffer(double now) {
+  if (!Shown(Find("TrialSkinClaimPanel"))) return false;
+  if (_pressed) Release();
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
+  _nextAction = now + kActionGap;
+  if (!_trialDecided) {
+    _trialDecided = true;
+    if (std::uniform_int_distribution<int>(0, 1)(_rng) == 1 && TapObject(Find("TrialSkinClaimButton")))
+      return true;
+  }
+  TapObject(Find("TrialSkinNoThanksButton"));  // shown after a delay: wait for it
+  return true;
+}
+
+std::optional<Vector3> Bot::TrialTarget(GameManager& gm) {
+  if (!_goForTrial) return std::nullopt;
+  const PlayerController* pc = gm.managers().pc;
+  const LevelManager* levels = gm.managers().levelManager;
+  engine::GameObject* pickup = levels ? levels->TrialSkinPickup() : nullptr;
+  if (!pc || !pickup || !pickup->activeInHierarchy()) return std::nullopt;
+  const Vector3 p = pickup->transform().position();
+  if (p.y < -0.2f) return std::nullopt;  // already falling in
+  auto it = _footprints.find(std::string(kTrialSkinTemplate));
+  if (it == _footprints.end()) {
+    const Vector2 half = LoadTemplate(kTrialSkinTemplate).FootprintHalfExtents();
+    it = _footprints.emplace(std::string(kTrialSkinTemplate), 2 * std::max(half.x, half.y)).first;
+  }
+  if (it->second > PlayerController::OpeningDiameter(pc->CurrentVisualScale())) return std::nullopt;
+  return p;
 }
 
 std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
@@ -363,6 +434,7 @@ void Bot::Steer(GameManager& gm, double now) {
   }
   Vector3 goal = _wander;
   if (Weapon* t = _target.Get()) goal = t->transform().position();
+  if (const std::optional<Vector3> trial = TrialTarget(gm)) goal = *trial;
   Vector2 direction{0, 0};
   if (pc) {
     const Vector3 hole = pc->transform().position();

@@ -60,6 +60,10 @@ void BuildGameScene(engine::Scene& scene) {
   BuildShops(parts);
   BuildEndScreens(parts);
   BuildStorageBanner(parts);
+  BuildOnboarding(parts);
+  BuildTutorialDemo(parts);
+  BuildLevelBanners(parts);
+  BuildTrialSkinOffer(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole names its cues; the resident audio manager plays them.
