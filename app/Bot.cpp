@@ -92,7 +92,7 @@ int Pick(std::mt19937& rng, int low, int high) {
 }  // namespace
 
 Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
-    : _rng(seed), _limit(attempts), _offline(offline) {}
+    : _rng(seed), _runRng(seed + 1), _limit(attempts), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
   const std::string run =
@@ -137,6 +137,8 @@ void Bot::PollInput() {
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
     _comboDecided = _popupDecided = _rowDecided = false;
+    _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
+    _goForTrial = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
     _upgradesBought = 0;
     _skinChoice = _meterChoice = Choice::Undecided;
     _claimTappedAt = -1;
@@ -166,7 +168,7 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else if (!Run(*gm, now)) {
+  else if (!Run(*gm, now) && !AnswerTrialOffer(now)) {
     Revive(*gm, now);
     AnswerEndScreen(now);
   }
@@ -212,6 +214,7 @@ void Bot::Home(GameManager& gm, double now) {
   _nextAction = now + kActionGap;
   // Whatever is put up over the home screen first: it takes the taps.
   if (AnswerModals()) return;
+  if (FollowOnboarding(gm)) return;
   // The level 0 welcome card: OK first.
   if (engine::GameObject* card = Find("FirstTutorialCanvas"); Shown(card)) {
     const auto* group = card->GetComponent<engine::CanvasGroup>();
@@ -224,6 +227,14 @@ void Bot::Home(GameManager& gm, double now) {
     if (!Shown(Find(shop))) continue;
     (void)TapObject(Find(std::string(shop) + "CloseButton"));
     return;
+  }
+
+  // Now and then the gems for a video.
+  if (!_gemOfferDecided && Shown(Find("HomescreenGemRVButton"))) {
+    _gemOfferDecided = true;
+    if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance &&
+        TapObject(Find("HomescreenGemRVButton")))
+      return;
   }
 
   // Now and then a powerup of the row, for a video.
@@ -279,12 +290,25 @@ bool Bot::AnswerModals() {
     TapObject(Find(chance(_rng) < kRateChance ? "RatingRateButton" : "RatingNoThanksButton"));
     return true;
   }
+  if (Shown(Find("BossLevelClaimPanel"))) {
+    if (!_bossClaimDecided) {
+      _bossClaimDecided = true;
+      if (chance(_rng) < 0.5f && TapObject(Find("BossLevelClaimButton"))) return true;
+    }
+    TapObject(Find("BossLevelNoThanksButton"));  // shown after a delay: wait for it
+    return true;
+  }
   if (Shown(Find("PowerupComboPanel"))) {
     if (!_comboDecided) {
       _comboDecided = true;
       if (chance(_rng) < kTakeOfferChance && TapObject(Find("PowerupComboButton"))) return true;
     }
     TapObject(Find("PowerupComboCloseButton"));  // shown after a delay: wait for it
+    return true;
+  }
+  // The popup's onboarding shades everything but the free magnet.
+  if (Shown(Find("PowerupPopupOnboardingOverlay"))) {
+    TapObject(Find("MagnetPopupButton"));
     return true;
   }
   if (Shown(Find("PowerupPopup"))) {
@@ -299,6 +323,53 @@ bool Bot::AnswerModals() {
     return true;
   }
   return false;
+}
+
+bool Bot::FollowOnboarding(GameManager& gm) {
+  // The upgrades' shade first: when both are up, the nudge is drawn over the powerup row.
+  if (Shown(Find("OnboardingOverlayPanel"))) {
+    // The highlighted track is the one the shade leaves uncovered.
+    const GameManager::Managers& managers = gm.managers();
+    for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.timerUpgrade, managers.powerUpgrade})
+      if (track && track->isOnboarding && TapObject(&track->gameObject())) return true;
+    return true;  // the highlight is on its way
+  }
+  if (Shown(Find("PowerupOverlayPanel"))) {
+    TapObject(Find("MagnetPowerupButton"));
+    return true;
+  }
+  return false;
+}
+
+bool Bot::AnswerTrialOffer(double now) {
+  if (!Shown(Find("TrialSkinClaimPanel"))) return false;
+  if (_pressed) Release();
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
+  _nextAction = now + kActionGap;
+  if (!_trialDecided) {
+    _trialDecided = true;
+    if (std::uniform_int_distribution<int>(0, 1)(_rng) == 1 && TapObject(Find("TrialSkinClaimButton")))
+      return true;
+  }
+  TapObject(Find("TrialSkinNoThanksButton"));  // shown after a delay: wait for it
+  return true;
+}
+
+std::optional<Vector3> Bot::TrialTarget(GameManager& gm) {
+  if (!_goForTrial) return std::nullopt;
+  const PlayerController* pc = gm.managers().pc;
+  const LevelManager* levels = gm.managers().levelManager;
+  engine::GameObject* pickup = levels ? levels->TrialSkinPickup() : nullptr;
+  if (!pc || !pickup || !pickup->activeInHierarchy()) return std::nullopt;
+  const Vector3 p = pickup->transform().position();
+  if (p.y < -0.2f) return std::nullopt;  // already falling in
+  auto it = _footprints.find(std::string(kTrialSkinTemplate));
+  if (it == _footprints.end()) {
+    const Vector2 half = LoadTemplate(kTrialSkinTemplate).FootprintHalfExtents();
+    it = _footprints.emplace(std::string(kTrialSkinTemplate), 2 * std::max(half.x, half.y)).first;
+  }
+  if (it->second > PlayerController::OpeningDiameter(pc->CurrentVisualScale())) return std::nullopt;
+  return p;
 }
 
 std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
@@ -381,6 +452,7 @@ void Bot::Steer(GameManager& gm, double now) {
   }
   Vector3 goal = _wander;
   if (Weapon* t = _target.Get()) goal = t->transform().position();
+  if (const std::optional<Vector3> trial = TrialTarget(gm)) goal = *trial;
   Vector2 direction{0, 0};
   if (pc) {
     const Vector3 hole = pc->transform().position();
@@ -465,7 +537,7 @@ bool Bot::Run(GameManager& gm, double now) {
   if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
   if (!_unlockDecided && Shown(Find("WeaponClaimRVButton"))) {
     _unlockDecided = true;
-    _claimByVideo = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+    _claimByVideo = std::uniform_int_distribution<int>(0, 1)(_runRng) == 1;
   }
   _nextAction = now + kActionGap;
   if (_claimByVideo && TapObject(Find("WeaponClaimRVButton"))) {

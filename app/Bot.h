@@ -1,17 +1,20 @@
 #pragma once
 // Plays the game by itself, through the same input a player gives: it taps the level 0 welcome
-// card away, answers what the home screen puts up (the rating prompt and the store's dialog,
-// the combo offer, the powerup popup: it takes an offer now and then and closes it otherwise),
-// now and then takes a powerup of the row, buys the upgrades it can afford, taps to start,
-// holds the joystick toward the nearest weapon the hole can swallow (with a skill drawn per
-// attempt, so some attempts fall short), and answers a revive offer (takes it half of the time, by its own
-// generator seeded from --seed, and declines otherwise). On an ordinary level it plays the run:
-// it presses on the steering hint to start, keeps the finger down and drags the runner toward
-// the middle of the next gate (swaying a little, as a player does), and at a weapon unlock claims
-// it with a video half of the time and waits for "No thanks" otherwise. On the end screen it
-// answers as a player does: a skin that reached its threshold is claimed with a video now and
-// then and declined otherwise, and the reward multiplier is claimed with a video now and then
-// (after watching the needle a moment) and declined otherwise. It waits while a video plays.
+// card away, follows the onboarding (taps the highlighted upgrade or the free magnet), answers
+// what the home screen puts up (the rating prompt and the store's dialog, the combo offer, the
+// powerup popup, the boss claim: it takes an offer now and then and declines otherwise), now and
+// then takes a powerup of the row or the gems-for-a-video button, buys the upgrades it can
+// afford, taps to start, holds the joystick toward the nearest weapon the hole can swallow (with
+// a skill drawn per attempt, so some attempts fall short; now and then it goes for the trial
+// skin pick-up once the hole can take it), and answers a revive offer and the offer to keep a
+// trial skin (takes each half of the time, by its own generator seeded from --seed, and
+// declines otherwise). On an ordinary level it plays the run: it presses on the steering hint to
+// start, keeps the finger down and drags the runner toward the middle of the next gate (swaying a
+// little, as a player does), and at a weapon unlock claims it with a video half of the time and
+// waits for "No thanks" otherwise. On the end screen it answers as a player does: a skin that
+// reached its threshold is claimed with a video now and then and declined otherwise, and the
+// reward multiplier is claimed with a video now and then (after watching the needle a moment)
+// and declined otherwise. It waits while a video plays.
 // It prints one line per attempt when the attempt's reload begins; an attempt that ran names the
 // gates passed of those on the path and whether the finish was reached:
 //   attempt 3: level 2 (boss) power 61.0/60 win, coins +75 (reward 150, video), 31.2 s
@@ -89,6 +92,12 @@ class Bot final : public engine::FrameSystem {
   void Home(GameManager& gm, double now);
   // Answers a modal of the home screen; true when it acted or must wait for one.
   bool AnswerModals();
+  // Follows the onboarding's highlight; true when one is up.
+  bool FollowOnboarding(GameManager& gm);
+  // The offer to keep the trial skin, after the hole phase; true while it is up.
+  bool AnswerTrialOffer(double now);
+  // The trial pick-up to steer to, while the attempt goes for it and the hole can take it.
+  [[nodiscard]] std::optional<engine::Vector3> TrialTarget(GameManager& gm);
   void Steer(GameManager& gm, double now);
   void Revive(GameManager& gm, double now);
   // The run after the hole phase: start, steer, the unlock's claim. True while it is on.
@@ -104,6 +113,9 @@ class Bot final : public engine::FrameSystem {
   [[nodiscard]] float FootprintOf(const Weapon& weapon);
 
   std::mt19937 _rng;
+  // The run's own choices draw from a generator of their own, so that a level that plays the run
+  // leaves the choices of the hole phase and the screens as they were.
+  std::mt19937 _runRng;
   std::optional<int> _limit;
   bool _offline = false;
   double _popupSince = -1;  // when the no-internet popup was first seen, -1 while it is not up
@@ -122,6 +134,10 @@ class Bot final : public engine::FrameSystem {
   bool _comboDecided = false;
   bool _popupDecided = false;
   bool _rowDecided = false;
+  bool _bossClaimDecided = false;
+  bool _gemOfferDecided = false;
+  bool _trialDecided = false;
+  bool _goForTrial = false;  // this attempt steers to the trial pick-up when it can take it
   bool _starPicked = false;  // in the store's dialog
   int _upgradesBought = 0;
   // The end screen.

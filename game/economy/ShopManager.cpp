@@ -19,7 +19,6 @@
 #include "game/economy/PictureStudio.h"
 #include "game/economy/ShopOverlays.h"
 #include "game/economy/ShopPurchase.h"
-#include "game/economy/TrialSkin.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/CollectionsExtensions.h"
 #include "game/foundation/SaveManager.h"
@@ -73,10 +72,12 @@ void ShopItem::AfterBannersShown() {
 void ShopItem::AfterUnlockedByPlayer() {
   auto* shop = dynamic_cast<ShopManager*>(owner());
   if (!shop) return;
-  // A bought or earned skin leaves the trial pool; the level's offer follows the new pick.
-  shop->InitRVSkin();
+  // A bought or earned skin leaves the trial pool; the level's pick-up follows the new pick,
+  // under the same rules as at the scene start.
   if (Hub())
-    if (TrialSkin* trial = Hub()->managers().trialSkin) trial->EnableTrialSkin();
+    Hub()->CheckTrialSkin();
+  else
+    shop->InitRVSkin();
 }
 
 // ---- first frame -----------------------------------------------------------------------------

@@ -37,18 +37,14 @@ void BuildTutorial(GameSceneParts& parts) {
   GameObject& first = scene::FullNode(*parts.overlayCanvas, "FirstTutorialCanvas");
   view._firstTutorialCanvas = &first.AddComponent<engine::CanvasGroup>();
   scene::AddImage(first, "", palette::kShade, /*raycast*/ true);
+  // The demonstration (BuildTutorialDemo) fills the space between the text and the button.
   GameObject& card =
-      scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {920, 900}});
+      scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {920, 1290}});
   scene::AddImage(card, "panel", palette::kPanel.WithAlpha(1));
-  scene::Label(card.transform(), "Title", "Welcome!", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 140}},
+  scene::Label(card.transform(), "Title", "Welcome!", {{0.5f, 1}, {0.5f, 1}, {0, -40}, {860, 140}},
                {.size = 120, .color = palette::kYellow, .outline = 0.3f});
   scene::Label(card.transform(), "Body", "You are the hole.\nSwallow every weapon\non the ground!",
-               {{0.5f, 1}, {0.5f, 1}, {0, -210}, {860, 300}}, {.size = 64});
-  const char* icons[] = {"Bullet", "Grenade", "Shuriken", "Nuke"};
-  for (int i = 0; i < 4; ++i)
-    scene::AddImage(scene::Node(card.transform(), icons[i],
-                                {{0.5f, 0}, {0.5f, 0}, {-255.0f + 170.0f * i, 290}, {130, 130}}),
-                    icons[i], palette::kWhite);
+               {{0.5f, 1}, {0.5f, 1}, {0, -180}, {860, 230}}, {.size = 62});
   scene::ButtonParts ok =
       scene::MakeButton(card.transform(), "FirstTutorialOkButton",
                         {{0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 170}}, palette::kGreen, "OK!", 96);

@@ -60,6 +60,10 @@ void BuildGameScene(engine::Scene& scene) {
   BuildShops(parts);
   BuildEndScreens(parts);
   BuildStorageBanner(parts);
+  BuildOnboarding(parts);
+  BuildTutorialDemo(parts);
+  BuildLevelBanners(parts);
+  BuildTrialSkinOffer(parts);
   BuildEndOfLevel(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 

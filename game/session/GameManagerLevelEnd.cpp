@@ -26,6 +26,7 @@
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
+#include "game/hole/OnboardingManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/rewards/EndScreen.h"
 #include "game/rewards/RewardCoins.h"
@@ -54,19 +55,6 @@ double RoundHalfEven(double value) {
   const double rounded = std::nearbyint(value);
   std::fesetround(previous);
   return rounded;
-}
-
-// Opens the end screen with the level's result. A scene built without one (the manager's own
-// tests) still ends the attempt: the reward is paid at once.
-void OpenEndScreen(EndScreen* screen, int levelNumber, int64_t coins, float multiplier, bool isWin,
-                   int gemsEarned) {
-  if (screen) {
-    screen->ShowBanner(levelNumber, static_cast<double>(coins), multiplier, isWin, gemsEarned);
-    return;
-  }
-  engine::LogWarning("GameManager: the scene has no end screen; the reward of {} coins is paid at once",
-                     coins);
-  if (GameManager::gm) GameManager::gm->GrantCoins(coins);
 }
 
 }  // namespace
@@ -308,8 +296,7 @@ void GameManager::LoadBonusRewardScreen() {
   SetActive(_views.hud.bonusLevelText, false);
   if (_managers.levelManager) _managers.levelManager->MarkBonusLevelComplete();
   const int64_t coins = _managers.coinManager ? _managers.coinManager->GetCurrentLevelEarnings() : 0;
-  // The end canvas is a screen overlay here, so it has no plane distance to set.
-  OpenEndScreen(_managers.winPanel, -1, coins, 1, false, 0);
+  ShowEndBanner(-1, static_cast<double>(coins), 1, false, 0);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
@@ -364,7 +351,10 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   if (_managers.sizeUpgrade) _managers.sizeUpgrade->ResetUpgrade();
   if (_managers.timerUpgrade) _managers.timerUpgrade->ResetUpgrade();
   if (_managers.powerUpgrade) _managers.powerUpgrade->ResetUpgrade();
-  // Until the onboarding exists: its sessions-without-upgrade counter is reset here.
+  if (_managers.onboardingManager)
+    _managers.onboardingManager->ClearSessionsWithoutUpgrade();
+  else
+    SaveManager::SaveInt(OnboardingManager::KEY_SESSIONS_WITHOUT_UPGRADE, 0);
 
   ChooseRewardsList();
   double reward = 0;
@@ -376,7 +366,7 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   }
   const int64_t coins = rewards::WholeCoins(RoundHalfEven(reward));
   _wonThisAttempt = true;
-  OpenEndScreen(_managers.winPanel, level, coins, multiplier, true, gemsEarned);
+  ShowEndBanner(level, static_cast<double>(coins), multiplier, true, gemsEarned);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
@@ -390,10 +380,24 @@ engine::Routine GameManager::LevelFailedRoutine(float delay, float multiplier) {
   ChooseRewardsList();
   const int64_t coins =
       rewards::WholeCoins(RoundHalfEven(static_cast<double>(_state.percentCompleted) * BaseReward()));
-  // A failure shows the lose-configured screen, which pays these coins itself; a scene with a
-  // single end screen shows it for both outcomes.
-  OpenEndScreen(_managers.losePanel ? _managers.losePanel : _managers.winPanel, CurrentLevel(), coins,
-                multiplier, false, 0);
+  ShowEndBanner(CurrentLevel(), static_cast<double>(coins), multiplier, false, 0);
+}
+
+// Opens the end screen with the level's result: a won level on the win screen, a failed one on
+// the lose screen, a bonus level (number -1) on the win screen configured for it; a scene with a
+// single end screen shows it for every outcome. A scene built without one (the manager's own
+// tests) still ends the attempt: the reward is paid at once.
+void GameManager::OpenEndScreen(int levelNumber, int64_t coins, float multiplier, bool isWin,
+                                int gemsEarned) {
+  EndScreen* screen =
+      isWin || levelNumber < 0 || !_managers.losePanel ? _managers.winPanel : _managers.losePanel;
+  if (screen) {
+    screen->ShowBanner(levelNumber, static_cast<double>(coins), multiplier, isWin, gemsEarned);
+    return;
+  }
+  engine::LogWarning("GameManager: the scene has no end screen; the reward of {} coins is paid at once",
+                     coins);
+  GrantCoins(coins);
 }
 
 void GameManager::GrantCoins(int64_t value) { StartRoutine(GrantCoinsRoutine(value)); }

@@ -136,7 +136,7 @@ TEST_F(GameSceneTest, ANewPlayerPlaysLevelZeroThenATimedLevelOne) {
 }
 
 TEST_F(GameSceneTest, UpgradeButtonsBuyWithoutStartingPlay) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   SaveManager::SaveString("CoinsOwned", "200");
   GameManager& gm = StartAttempt();
   ASSERT_FALSE(gm.state().isLevel0);
@@ -163,7 +163,11 @@ TEST_F(GameSceneTest, UpgradeButtonsBuyWithoutStartingPlay) {
 }
 
 TEST_F(GameSceneTest, TimeUpShortOfPowerOffersTheReviveAndDecliningLosesTheAttempt) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
+  // A returning player to whom the skin shop is offered: the level shows its trial pick-up.
+  SaveManager::SaveInt("IsFirstLaunch", 0);
+  SaveManager::SaveInt(GameManager::KEY_GAMESESSIONS, 9);
+  SaveManager::SaveInt("UnlockPlays", 3);
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   ASSERT_TRUE(gm.state().started);
@@ -192,7 +196,7 @@ TEST_F(GameSceneTest, TimeUpShortOfPowerOffersTheReviveAndDecliningLosesTheAttem
 }
 
 TEST_F(GameSceneTest, TheVideoReviveGivesSecondsBack) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   world.Step(31.8);
