@@ -116,7 +116,7 @@ shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over 
   --script "$(script ok '1.0 tap 540 500')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
 shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
-shot 05_level0_end fresh 33.8 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
+shot 05_level0_end fresh 31.5 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
 shot 06_home after-level0 1.5 "level 1 of a new player: the onboarding dims the home screen, the hand on SIZE's first level, FREE"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
@@ -141,8 +141,8 @@ shot 17_end_count_up after-level0 33.8 \
   "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
 shot 18_end_multiplier after-level0 36.5 \
   "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
-shot 19_end_claimed fresh 39 \
-  "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot
+shot 19_end_declined fresh 33.2 \
+  "level 0's multiplier declined with No thanks: the 50 coins of its result flying into the counter" --bot
 shot 20_end_failed after-level0 40.5 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
   --script "$(script idle3 '1.0 tap 540 1100')"
 shot 21_end_skin_unlock skin-due 11.7 "the skin-unlock progress: the Gold skin filling to its threshold, UNLOCKED" \
@@ -160,13 +160,13 @@ shot 28_trial_offer trial 34 "a level played in the trial skin picked up from it
 PITMAW_DATA_DIR="$work/boss-data" shot 29_boss_claim at-level2 2.5 \
   "a boss level that needs a video: the boss claim, FIGHT or (after a moment) No thanks"
 shot 30_bonus_banner at-level3 1.0 "a bonus level's home screen: the BONUS LEVEL banner sweeping across"
-shot 31_run_dive fresh 10.4 "the end of level 0: the camera dives into the hole on its way to the run" --bot
-shot 32_run_look fresh 12.1 "the look down the path: the gates in their colours, an enemy group before each" --bot
-shot 33_run_throw fresh 16.0 "the runner throwing down the path, the first group shattering into pieces at gate x1.1" --bot
-shot 34_run_gate fresh 18.5 "gate x1.1 just passed: lit in the passed colour, the next gates' values ahead" --bot
-shot 35_run_unlock fresh 28.8 "after the finish jump: SHOTGUN SHELLS UNLOCKED! over the weapon's turning model, its claim" --bot
-shot 36_run_sad level2 44 "a losing run stopped short behind gate x1.2, the groups it never reached still standing" \
+shot 31_run_dive fresh 6.8 "the end of level 0: the camera dives into the hole on its way to the run" --bot
+shot 32_run_look fresh 8.0 "the look down the path: the gates in their colours, an enemy group before each" --bot
+shot 33_run_throw fresh 12.6 "the runner throwing down the path, the first group shattering into pieces at gate x1.1" --bot
+shot 34_run_gate fresh 14.6 "gate x1.1 just passed: lit in the passed colour, the next gates' values ahead" --bot
+shot 35_run_unlock fresh 24.8 "after the finish jump: SHOTGUN SHELLS UNLOCKED! over the weapon's turning model" --bot
+shot 36_run_sad level2 45 "a losing run stopped short behind gate x1.4, the groups it never reached still standing" \
   --bot --remote-config "$work/slow_runs.json"
-shot 37_run_best_wall level2-lost 43.9 "the next try: the best-score wall (BEST) where the lost run stopped" \
+shot 37_run_best_wall level2-lost 46 "the next try: the best-score wall (BEST) where the lost run stopped" \
   --bot --remote-config "$work/runs.json"
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"
