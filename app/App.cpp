@@ -26,6 +26,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/foundation/DevKeys.h"
 #include "game/hole/LevelEditor.h"
 #include "game/scene/Scenes.h"
 
@@ -52,6 +53,7 @@ std::unique_ptr<engine::gl::Window> OpenWindow(const Options& options) {
 int Run(const Options& options) {
   const uint32_t seed = options.seed.value_or(SeedFromClock());
   engine::Random::InitState(seed);
+  DevKeys::Enable(options.devKeys);
 
   std::optional<Script> script;
   if (!options.script.empty()) {
@@ -116,7 +118,7 @@ int Run(const Options& options) {
     engine.AddSystem(videos);
     std::optional<Bot> bot;
     if (options.bot) {
-      bot.emplace(seed, options.attempts, options.offline);
+      bot.emplace(seed, options.attempts, options.botStyle, options.offline);
       engine.AddSystem(*bot);
     }
     if (script) engine.AddSystem(*script);
@@ -159,7 +161,8 @@ int Run(const Options& options) {
       if (bot->failed()) {
         std::fprintf(stderr, "pitmaw: bot failed: %s\n", bot->error().c_str());
         exitCode = kExitBotFailed;
-      } else if (options.attempts && static_cast<int>(bot->results().size()) < *options.attempts) {
+      } else if (options.attempts && static_cast<int>(bot->results().size()) < *options.attempts &&
+                 !bot->reachedLastLevel()) {
         std::fprintf(stderr, "pitmaw: bot played %zu of %d attempts before the run ended\n",
                      bot->results().size(), *options.attempts);
         exitCode = kExitBotFailed;
