@@ -9,7 +9,8 @@
 // "no help" buys none and declines every revive. A run plays one band from its first level (a
 // save that starts there) until the level after its last, or until it has had three attempts per
 // level. The blind sweep drives the floor in lanes and never looks at a weapon; it plays one first
-// attempt at every level of every band from a fresh save, taking the revive.
+// attempt at every level of every band from a fresh save, once declining the revive, once
+// taking it.
 #include <sys/wait.h>
 
 #include <atomic>
@@ -136,7 +137,10 @@ int main(int argc, char** argv) {
     players.push_back({fmt::format("skill {:.2f}, no help", s),
                        fmt::format("--skill {} --no-upgrades --revives never", s)});
   }
-  if (!noSweep) players.push_back({"blind sweep, revive", "--sweep --no-upgrades --revives always", true});
+  if (!noSweep) {
+    players.push_back({"blind sweep", "--sweep --no-upgrades --revives never", true});
+    players.push_back({"blind sweep, revive", "--sweep --no-upgrades --revives always", true});
+  }
 
   std::vector<Run> runs;
   for (size_t p = 0; p < players.size(); ++p)
