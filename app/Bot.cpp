@@ -44,6 +44,9 @@ constexpr double kChoiceInterval = 0.25;  // seconds between two target choices 
 constexpr double kGiveUpSeconds = 6;      // on one target before trying another
 constexpr double kSkipSeconds = 12;       // how long a target given up on is left alone
 constexpr float kStickReach = 0.9f;       // of the base radius at full speed
+// A weapon is worth steering for once the opening is this much wider than it: one just narrower
+// than the opening tends to hang across the rim.
+constexpr float kClearFit = 1.2f;
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
 
@@ -290,7 +293,7 @@ std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
     if (auto it = _skipUntil.find(Key(*w)); it != _skipUntil.end() && it->second > now) return false;
     return w->transform().position().y >= -0.2f;  // not already falling in
   };
-  // The nearest few that fit the opening, nearest first; the nearest of all when none fits.
+  // The nearest few that clearly fit the opening, nearest first; the nearest of all when none does.
   _nearest.clear();
   Weapon* nearestAny = nullptr;
   float anyDistance = 1e9f;
@@ -303,7 +306,7 @@ std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
       anyDistance = d;
       nearestAny = w;
     }
-    if (FootprintOf(*w) > opening) continue;
+    if (FootprintOf(*w) * kClearFit > opening) continue;
     _nearest.emplace_back(d, w);
     std::sort(_nearest.begin(), _nearest.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
