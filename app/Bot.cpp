@@ -49,6 +49,8 @@ constexpr float kStickReach = 0.9f;       // of the base radius at full speed
 constexpr float kClearFit = 1.2f;
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
+constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
+constexpr double kVideoPatience = 8;      // seconds after a claim before a video that never paid is given up
 
 uint64_t Key(const engine::Object& o) {
   const engine::ObjectId id = o.Id();
@@ -74,14 +76,24 @@ engine::GameObject* Find(std::string_view name) {
   return engine::SceneManager::Get().activeScene().Find(name);
 }
 
+// A whole number in [low, high], drawn the same way with every standard library: the standard
+// fixes the generator's sequence but leaves uniform_int_distribution's algorithm to each library
+// (libstdc++ and libc++ turn the same numbers into different picks), and the bot's choices must
+// be the same on every platform for the same seed.
+int Pick(std::mt19937& rng, int low, int high) {
+  const uint64_t span = static_cast<uint64_t>(high - low) + 1;
+  return low + static_cast<int>((static_cast<uint64_t>(rng()) * span) >> 32);
+}
+
 }  // namespace
 
 Bot::Bot(uint32_t seed, std::optional<int> attempts, BotStyle style, bool offline)
     : _rng(seed), _limit(attempts), _style(style), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level,
-                     r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins, r.seconds);
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+} (reward {}{}{}), {:.1f} s",
+                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins,
+                     r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -123,7 +135,11 @@ void Bot::PollInput() {
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
     _comboDecided = _popupDecided = _rowDecided = false;
+    _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
+    _goForTrial = _style.takesOffers && Pick(_rng, 0, 1) == 1;
     _upgradesBought = 0;
+    _skinChoice = _meterChoice = Choice::Undecided;
+    _claimTappedAt = -1;
     _homeSince = now;
     _nextAction = now + kHomePause;
     _target.Reset();
@@ -155,8 +171,10 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else
+  else if (!AnswerTrialOffer(now)) {
     Revive(*gm, now);
+    AnswerEndScreen(now);
+  }
 }
 
 void Bot::Track(GameManager& gm, double now) {
@@ -164,6 +182,7 @@ void Bot::Track(GameManager& gm, double now) {
   if (!gm.state().started) {
     _current.level = gm.CurrentLevel();
     _current.kind = KindOf(gm);
+    _coinsAtPlay = Balance(gm);
   }
   _current.power = gm.TotalPower();
   _current.required = gm.state().powerRequiredForThisLevel;
@@ -172,6 +191,7 @@ void Bot::Track(GameManager& gm, double now) {
   const GameManager::State& state = gm.state();
   _current.win = state.isBonusLevel ? state.isGameplayDone : (state.isRoundDone && state.isWin);
   _current.coins = Balance(gm) - _coinsAtStart;
+  _current.reward = Balance(gm) - _coinsAtPlay;
 }
 
 void Bot::Finish(GameManager& gm, double now) {
@@ -191,6 +211,7 @@ void Bot::Home(GameManager& gm, double now) {
   _nextAction = now + kActionGap;
   // Whatever is put up over the home screen first: it takes the taps.
   if (AnswerModals()) return;
+  if (FollowOnboarding(gm)) return;
   // The level 0 welcome card: OK first.
   if (engine::GameObject* card = Find("FirstTutorialCanvas"); Shown(card)) {
     const auto* group = card->GetComponent<engine::CanvasGroup>();
@@ -205,12 +226,20 @@ void Bot::Home(GameManager& gm, double now) {
     return;
   }
 
+  // Now and then the gems for a video.
+  if (!_gemOfferDecided && Shown(Find("HomescreenGemRVButton"))) {
+    _gemOfferDecided = true;
+    if (_style.takesOffers && std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance &&
+        TapObject(Find("HomescreenGemRVButton")))
+      return;
+  }
+
   // Now and then a powerup of the row, for a video.
   if (!_rowDecided && Shown(Find("PowerupPanel"))) {
     _rowDecided = true;
-    if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
+    if (_style.takesOffers && std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
       static const char* const kRow[] = {"TimerPowerupButton", "MagnetPowerupButton", "SpeedPowerupButton"};
-      if (TapObject(Find(kRow[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return;
+      if (TapObject(Find(kRow[Pick(_rng, 0, 2)]))) return;
     }
   }
 
@@ -248,8 +277,7 @@ bool Bot::AnswerModals() {
     if (!_starPicked && chance(_rng) < 0.5f) {
       TapObject(Find("StoreReviewNotNowButton"));
     } else if (!_starPicked) {
-      _starPicked =
-          TapObject(Find(fmt::format("StoreReviewStar{}", std::uniform_int_distribution<int>(3, 5)(_rng))));
+      _starPicked = TapObject(Find(fmt::format("StoreReviewStar{}", Pick(_rng, 3, 5))));
     } else {
       TapObject(Find("StoreReviewSubmitButton"));
       _starPicked = false;
@@ -260,26 +288,87 @@ bool Bot::AnswerModals() {
     TapObject(Find(chance(_rng) < kRateChance ? "RatingRateButton" : "RatingNoThanksButton"));
     return true;
   }
+  if (Shown(Find("BossLevelClaimPanel"))) {
+    if (!_bossClaimDecided) {
+      _bossClaimDecided = true;
+      if (chance(_rng) < 0.5f && TapObject(Find("BossLevelClaimButton"))) return true;
+    }
+    TapObject(Find("BossLevelNoThanksButton"));  // shown after a delay: wait for it
+    return true;
+  }
   if (Shown(Find("PowerupComboPanel"))) {
     if (!_comboDecided) {
       _comboDecided = true;
-      if (chance(_rng) < kTakeOfferChance && TapObject(Find("PowerupComboButton"))) return true;
+      if (_style.takesOffers && chance(_rng) < kTakeOfferChance && TapObject(Find("PowerupComboButton")))
+        return true;
     }
     TapObject(Find("PowerupComboCloseButton"));  // shown after a delay: wait for it
+    return true;
+  }
+  // The popup's onboarding shades everything but the free magnet.
+  if (Shown(Find("PowerupPopupOnboardingOverlay"))) {
+    TapObject(Find("MagnetPopupButton"));
     return true;
   }
   if (Shown(Find("PowerupPopup"))) {
     if (!_popupDecided) {
       _popupDecided = true;
-      if (chance(_rng) < kTakeOfferChance) {
+      if (_style.takesOffers && chance(_rng) < kTakeOfferChance) {
         static const char* const kCards[] = {"TimerPopupButton", "MagnetPopupButton", "SpeedPopupButton"};
-        if (TapObject(Find(kCards[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return true;
+        if (TapObject(Find(kCards[Pick(_rng, 0, 2)]))) return true;
       }
     }
     TapObject(Find("PowerupPopupCloseButton"));
     return true;
   }
   return false;
+}
+
+bool Bot::FollowOnboarding(GameManager& gm) {
+  // The upgrades' shade first: when both are up, the nudge is drawn over the powerup row.
+  if (Shown(Find("OnboardingOverlayPanel"))) {
+    // The highlighted track is the one the shade leaves uncovered.
+    const GameManager::Managers& managers = gm.managers();
+    for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.timerUpgrade, managers.powerUpgrade})
+      if (track && track->isOnboarding && TapObject(&track->gameObject())) return true;
+    return true;  // the highlight is on its way
+  }
+  if (Shown(Find("PowerupOverlayPanel"))) {
+    TapObject(Find("MagnetPowerupButton"));
+    return true;
+  }
+  return false;
+}
+
+bool Bot::AnswerTrialOffer(double now) {
+  if (!Shown(Find("TrialSkinClaimPanel"))) return false;
+  if (_pressed) Release();
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
+  _nextAction = now + kActionGap;
+  if (!_trialDecided) {
+    _trialDecided = true;
+    if (std::uniform_int_distribution<int>(0, 1)(_rng) == 1 && TapObject(Find("TrialSkinClaimButton")))
+      return true;
+  }
+  TapObject(Find("TrialSkinNoThanksButton"));  // shown after a delay: wait for it
+  return true;
+}
+
+std::optional<Vector3> Bot::TrialTarget(GameManager& gm) {
+  if (!_goForTrial) return std::nullopt;
+  const PlayerController* pc = gm.managers().pc;
+  const LevelManager* levels = gm.managers().levelManager;
+  engine::GameObject* pickup = levels ? levels->TrialSkinPickup() : nullptr;
+  if (!pc || !pickup || !pickup->activeInHierarchy()) return std::nullopt;
+  const Vector3 p = pickup->transform().position();
+  if (p.y < -0.2f) return std::nullopt;  // already falling in
+  auto it = _footprints.find(std::string(kTrialSkinTemplate));
+  if (it == _footprints.end()) {
+    const Vector2 half = LoadTemplate(kTrialSkinTemplate).FootprintHalfExtents();
+    it = _footprints.emplace(std::string(kTrialSkinTemplate), 2 * std::max(half.x, half.y)).first;
+  }
+  if (it->second > PlayerController::OpeningDiameter(pc->CurrentVisualScale())) return std::nullopt;
+  return p;
 }
 
 std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
@@ -321,7 +410,7 @@ std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
     _detour = false;
     if (_nearest.size() > 1 && current != chosen &&
         std::uniform_real_distribution<float>(0, 1)(_rng) < kDetourChance * (1 - _skill)) {
-      chosen = _nearest[std::uniform_int_distribution<size_t>(1, _nearest.size() - 1)(_rng)].second;
+      chosen = _nearest[static_cast<size_t>(Pick(_rng, 1, static_cast<int>(_nearest.size()) - 1))].second;
       _detour = true;
     }
   }
@@ -389,6 +478,7 @@ void Bot::Steer(GameManager& gm, double now) {
   }
   Vector3 goal = _wander;
   if (Weapon* t = _target.Get()) goal = t->transform().position();
+  if (const std::optional<Vector3> trial = TrialTarget(gm)) goal = *trial;
   Vector2 direction{0, 0};
   if (pc) {
     const Vector3 hole = pc->transform().position();
@@ -450,12 +540,59 @@ void Bot::Revive(GameManager& gm, double) {
   if (!Shown(video) || Shown(Find("ReviveBlocker"))) return;  // the popup is still opening
   _reviveDecided = true;
   bool take = _style.revives == ReviveChoice::Always;
-  if (_style.revives == ReviveChoice::Half) take = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+  if (_style.revives == ReviveChoice::Half) take = Pick(_rng, 0, 1) == 1;
   if (take) {
     TapObject(video);
     return;
   }
   TapObject(Find("ReviveNoThanksButton"));
+}
+
+void Bot::AnswerEndScreen(double now) {
+  // A video on screen: the game is paused under it until it ends.
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return;
+  std::uniform_real_distribution<float> chance(0, 1);
+
+  // A skin that reached its threshold: the banner waits for the answer.
+  if (Shown(Find("ClaimPanel"))) {
+    engine::GameObject* claim = Find("SkinClaimButton");
+    if (_skinChoice == Choice::Undecided && Shown(claim)) {
+      _skinChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+      if (_skinChoice == Choice::Video && TapObject(claim)) {
+        _claimTappedAt = now;
+        _nextAction = now + kActionGap;
+        return;
+      }
+    }
+    // Declined, or a video that never paid: "No thanks" once it shows.
+    const bool gaveUp = _skinChoice == Choice::Video && now - _claimTappedAt > kVideoPatience;
+    if ((_skinChoice == Choice::Decline || gaveUp) && TapObject(Find("SkinNoThanksButton")))
+      _nextAction = now + kActionGap;
+    return;
+  }
+
+  if (!Shown(Find("RewardMultiplier")) || Shown(Find("RewardTouchBlocker"))) return;
+  if (_meterChoice == Choice::Undecided) {
+    _meterChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+    _meterTapAt = now + std::uniform_real_distribution<double>(0.4, 2.5)(_rng);
+    _claimTappedAt = -1;
+    return;
+  }
+  if (now < _meterTapAt) return;
+  if (_meterChoice == Choice::Video) {
+    if (_claimTappedAt < 0) {
+      if (TapObject(Find("RewardClaimButton"))) {
+        _claimTappedAt = now;
+        _current.answer = "video";
+      }
+      return;
+    }
+    if (now - _claimTappedAt < kVideoPatience) return;
+  }
+  if (TapObject(Find("RewardNoThanksButton"))) {
+    _current.answer = "no thanks";
+    _nextAction = now + kActionGap;
+  }
 }
 
 bool Bot::AnswerNoInternet(double now) {

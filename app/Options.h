@@ -16,6 +16,7 @@ struct BotStyle {
   std::optional<float> skill;  // in 0 ... 1, fixed for every attempt; none: drawn per attempt
   bool sweep = false;          // sweeps the floor back and forth blind, ignoring the weapons
   bool buysUpgrades = true;
+  bool takesOffers = true;  // powerups, gems for a video, the trial skin pick-up
   ReviveChoice revives = ReviveChoice::Half;
   std::optional<int> untilLevel;  // stops, done, before an attempt at a level above this
 };

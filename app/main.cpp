@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
   sweep->excludes(skill);
   bool noUpgrades = false;
   auto* upgrades = cli.add_flag("--no-upgrades", noUpgrades, "The bot buys no upgrades");
+  bool noOffers = false;
+  auto* offers = cli.add_flag("--no-offers", noOffers,
+                              "The bot declines every powerup, the gems for a video and the trial skin pick-up");
   auto* revives =
       cli.add_option("--revives", options.botStyle.revives,
                      "How the bot answers a revive offer: half (default), always or never")
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
   auto* until = cli.add_option("--until-level", options.botStyle.untilLevel,
                                "The bot stops, done, before an attempt at a level above N")
                     ->check(CLI::NonNegativeNumber);
-  for (CLI::Option* o : {skill, sweep, upgrades, revives, until}) o->needs(bot);
+  for (CLI::Option* o : {skill, sweep, upgrades, offers, revives, until}) o->needs(bot);
   cli.add_option("--script", options.script, "Feed timed taps, drags, joystick input and keys from FILE");
   cli.add_option("--level-editor", options.levelEditor, "Edit level pattern N instead of playing")
       ->check(CLI::NonNegativeNumber);
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
     options.botStyle.buysUpgrades = !noUpgrades;
+    options.botStyle.takesOffers = !noOffers;
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -70,5 +74,9 @@ int main(int argc, char** argv) {
     cli.exit(e);
     return pitmaw::app::kExitBadInput;
   }
+#ifdef __EMSCRIPTEN__
+  return pitmaw::app::RunInBrowser(options);
+#else
   return pitmaw::app::Run(options);
+#endif
 }

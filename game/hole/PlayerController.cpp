@@ -35,6 +35,7 @@
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/Templates.h"
+#include "game/rewards/ChestRewardHandler.h"
 #include "game/run/Weapon.h"
 #include "game/session/GameManager.h"
 
@@ -584,11 +585,11 @@ void PlayerController::OnTriggerExit(engine::Collider& other) {
     } else if (go.CompareTag(kTagKey)) {
       Freeze(other);
       if (keySpawnVFX) keySpawnVFX->SetActive(true);
-      if (links.collectKey) {
+      if (ChestRewardHandler* chest = gm ? gm->managers().chestRewardHandler : nullptr) {
         engine::Vector2 screen(0);
         if (const engine::Camera* camera = engine::Camera::main(); camera && keySpawnPoint)
           screen = engine::Vector2(camera->WorldToScreenPoint(keySpawnPoint->position()));
-        links.collectKey(screen);
+        chest->CollectKey(screen);
       }
     }
     return;

@@ -40,13 +40,12 @@ namespace pitmaw {
 
 class Weapon;
 
-// Calls into parts of the game that are built after the hole (key chest, trial skin offer,
-// sound). The game-scene builder fills them once those parts exist; an empty one is skipped.
+// Calls into parts of the game that are built after the hole (trial skin offer, sound). The
+// game-scene builder fills them once those parts exist; an empty one is skipped.
 // The equipped skin and its perks come from the hole skin shop (managers().shopManager); without
 // one the hole wears skin 0 with no perks.
 struct HoleLinks {
-  std::function<void(engine::Vector2)> collectKey;  // key chest: CollectKey(screenPoint)
-  std::function<void()> trialSkinCollected;         // trial skin offer, after the hole wears it
+  std::function<void()> trialSkinCollected;  // trial skin offer, after the hole wears it
   // Sound cue by its AudioType name ("ItemCollect", "BonusItemCollect", "SizeUp",
   // "Upgrade_Size", "Upgrade_Power") and the weapon index: the swallowed weapon's level - 1 (its
   // clip group), or -1 for the cue's own clip.

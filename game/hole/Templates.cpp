@@ -19,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
+#include "game/economy/TrialSkin.h"
 #include "game/hole/HoleFloor.h"
 #include "game/hole/HoleJuice.h"
 #include "game/hole/PlayerController.h"
@@ -110,6 +111,8 @@ void BuildBaked(GameObject& root, const BakedTemplate& baked) {
   if (data.kind == TemplateKind::TrialSkin) {
     GameObject& spawn = engine::CreateGameObject("SpawnPoint", &root.transform());
     spawn.transform().SetLocalPosition(data.spawnPoint);
+    // The game manager finds the pick-up by this component and has the shop's candidate stand on it.
+    root.AddComponent<TrialSkin>()._spawnPoint = &spawn.transform();
   }
 }
 

@@ -6,7 +6,8 @@
 //           [--per-level] [--no-sweep]
 //
 // Every skill plays twice: "help" buys the upgrades its coins pay for and takes every revive;
-// "no help" buys none and declines every revive. A run plays one band from its first level (a
+// "no help" buys none and declines every revive. Neither takes a powerup or a trial skin, so the
+// two differ by the upgrades and the revives alone. A run plays one band from its first level (a
 // save that starts there) until the level after its last, or until it has had three attempts per
 // level. The blind sweep drives the floor in lanes and never looks at a weapon; it plays one first
 // attempt at every level of every band from a fresh save, once declining the revive, once
@@ -133,13 +134,13 @@ int main(int argc, char** argv) {
 
   std::vector<Player> players;
   for (float s : skills) {
-    players.push_back({fmt::format("skill {:.2f}, help", s), fmt::format("--skill {} --revives always", s)});
+    players.push_back({fmt::format("skill {:.2f}, help", s), fmt::format("--skill {} --no-offers --revives always", s)});
     players.push_back({fmt::format("skill {:.2f}, no help", s),
-                       fmt::format("--skill {} --no-upgrades --revives never", s)});
+                       fmt::format("--skill {} --no-offers --no-upgrades --revives never", s)});
   }
   if (!noSweep) {
-    players.push_back({"blind sweep", "--sweep --no-upgrades --revives never", true});
-    players.push_back({"blind sweep, revive", "--sweep --no-upgrades --revives always", true});
+    players.push_back({"blind sweep", "--sweep --no-offers --no-upgrades --revives never", true});
+    players.push_back({"blind sweep, revive", "--sweep --no-offers --no-upgrades --revives always", true});
   }
 
   std::vector<Run> runs;

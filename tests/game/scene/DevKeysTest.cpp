@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/DevKeys.h"
-#include "game/foundation/SaveManager.h"
 #include "tests/game/scene/GameSceneFixture.h"
 
 namespace pitmaw::testing {
@@ -18,7 +17,7 @@ class DevKeysTest : public GameSceneTest {
 
   // Level 1 in play, the hole standing still.
   GameManager& Playing() {
-    SaveManager::SaveInt("Level0", 1);
+    PastTheTeaching();
     GameManager& gm = StartAttempt();
     Tap({270, 450});
     EXPECT_TRUE(gm.state().started);
@@ -62,7 +61,11 @@ TEST_F(DevKeysTest, WithDevKeysXAddsPowerSpaceEndsThePhaseAndRRestarts) {
   Hold(engine::Key::Space);
   EXPECT_TRUE(gm.state().gameOver);
 
-  GameManager& second = NextAttempt(60);  // the won level plays out, then the next attempt loads
+  // The won level plays out to the end screen; its multiplier declined, the next attempt loads.
+  auto shown = [](const engine::GameObject* o) { return o && o->activeInHierarchy(); };
+  for (int i = 0; i < 60 * 60 && !shown(Find("RewardNoThanksButton")); ++i) world.Frames(1);
+  TapObject(Find("RewardNoThanksButton"));
+  GameManager& second = NextAttempt(10);
   const engine::Ref<GameManager> attempt(&second);
   EXPECT_EQ(second.managers().levelManager->level, 2);
   Hold(engine::Key::R);

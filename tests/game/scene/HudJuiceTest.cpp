@@ -43,7 +43,7 @@ class JuiceWatch final : public engine::Component {
 };
 
 TEST_F(GameSceneTest, SwallowedPowerFliesToTheBarAndTheTextsOverTheHoleKeepApart) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   engine::GameObject* texts = Find("PowerTextParent");
   engine::GameObject* layer = Find("FlyLayer");
@@ -66,7 +66,7 @@ TEST_F(GameSceneTest, SwallowedPowerFliesToTheBarAndTheTextsOverTheHoleKeepApart
 }
 
 TEST_F(GameSceneTest, ReachingTheTargetMakesTheBarGlowAndPopsTheBanner) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   PlayerController& hole = *gm.managers().pc;

@@ -7,7 +7,7 @@
 // target of the drawable's size, resolved into the window's back buffer at Present; the
 // interface is drawn after the resolve (its edges are smooth by themselves) and screenshots read
 // the resolved picture.
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <functional>
 #include <string>

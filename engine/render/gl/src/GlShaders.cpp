@@ -238,8 +238,8 @@ void main() {
 namespace {
 
 const char* Header() {
-  return epoxy_is_desktop_gl() ? "#version 330 core\n"
-                               : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+  return IsDesktopGl() ? "#version 330 core\n"
+                       : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
 GLuint CompileStage(GLenum stage, const char* defines, const char* body, const char* name,

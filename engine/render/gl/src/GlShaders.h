@@ -1,7 +1,7 @@
 #pragma once
 // GLSL of the backend. The bodies are written once for both desktop GL 3.3 core and GLES 3.0:
 // Compile() puts the right version line (and default precision on GLES) in front.
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <string>
 

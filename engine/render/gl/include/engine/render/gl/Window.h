@@ -1,6 +1,7 @@
 #pragma once
-// The game's window: an SDL2 window with a GL 3.3 core context (through libepoxy), the GL
-// renderer installed as the current one, and the platform event pump as the frame's PollInput.
+// The game's window: an SDL2 window with a GL 3.3 core context (through libepoxy), or in a browser
+// the page's canvas with a WebGL2 (GL ES 3.0) context, the GL renderer installed as the current
+// one, and the platform event pump as the frame's PollInput.
 // Events go into engine::Input in drawable pixels (origin lower-left, y up): the left button or
 // the first finger is pointer 0, the right button pointer 1. Focus lost or minimised pauses the
 // application; closing the window asks the engine to quit. A lost display connection, which the
@@ -42,6 +43,9 @@ class Window final : public FrameSystem {
 
   // Waits for the next frame slot and returns the real seconds since the previous call.
   [[nodiscard]] double PaceFrame();
+  // The next PaceFrame measures from now: time the page spent hidden, with no frames, is not
+  // played through in one step when it shows again.
+  void RestartFrameClock();
   void SetVSync(bool on);
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
   // Whether the display may blank and the screen saver start while the game runs.
