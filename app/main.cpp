@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
   bool noUpgrades = false;
   auto* upgrades = cli.add_flag("--no-upgrades", noUpgrades, "The bot buys no upgrades");
   bool noOffers = false;
-  auto* offers = cli.add_flag("--no-offers", noOffers,
-                              "The bot declines every powerup, the gems for a video and the trial skin pick-up");
+  auto* offers =
+      cli.add_flag("--no-offers", noOffers,
+                   "The bot declines every powerup, the gems for a video and the trial skin pick-up");
   auto* revives =
       cli.add_option("--revives", options.botStyle.revives,
                      "How the bot answers a revive offer: half (default), always or never")

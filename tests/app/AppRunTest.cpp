@@ -187,10 +187,11 @@ TEST(AppRun, AFixedPlayerPlaysTheSameRunEveryTimeAndStopsAfterItsLastLevel) {
   std::vector<std::string> lines[2];
   for (auto& run : lines) {
     TempDir save;
-    const RunResult r = Pitmaw("--headless --bot --seed 4 --skill 0.5 --no-upgrades --no-offers --revives never "
-                               "--until-level 4 --attempts 20 --save-dir " +
-                                   save.path().string(),
-                               600);
+    const RunResult r = Pitmaw(
+        "--headless --bot --seed 4 --skill 0.5 --no-upgrades --no-offers --revives never "
+        "--until-level 4 --attempts 20 --save-dir " +
+            save.path().string(),
+        600);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::istringstream in(r.out);
     for (std::string l; std::getline(in, l);)

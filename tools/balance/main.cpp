@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
 
   std::vector<Player> players;
   for (float s : skills) {
-    players.push_back({fmt::format("skill {:.2f}, help", s), fmt::format("--skill {} --no-offers --revives always", s)});
+    players.push_back(
+        {fmt::format("skill {:.2f}, help", s), fmt::format("--skill {} --no-offers --revives always", s)});
     players.push_back({fmt::format("skill {:.2f}, no help", s),
                        fmt::format("--skill {} --no-offers --no-upgrades --revives never", s)});
   }
