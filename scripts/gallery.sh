@@ -110,11 +110,9 @@ more() {
   "$game" --headless --bot --attempts "$attempts" --seed 7 --remote-config "$work/$name.remote.json" \
     --save-dir "$work/saves/$name" >/dev/null 2>&1
 }
-# Remote values for the run's pictures: a boss only every fifth level, so levels 1 to 4 play the
-# run; a slow hole without the revive offer, so that level 2 is lost short of the finish.
-runs='{"I_BOSS_FREQUENCY": 5}'
+# Remote values for the run's pictures: a boss only every fifth level, so that level 1 plays the
+# run, and a slow hole without the revive offer, so that it is lost short of the finish.
 slow_runs='{"I_BOSS_FREQUENCY": 5, "F_HOLE_SPEED": 0.25, "B_CAN_SHOW_REVIVE": false}'
-printf '%s\n' "$runs" >"$work/runs.json"
 printf '%s\n' "$slow_runs" >"$work/slow_runs.json"
 
 echo "gallery: preparing saves"
@@ -135,8 +133,7 @@ for entry in "${preparing[@]}"; do
     exit 1
   fi
 done
-more level2 after-level0 1 "$slow_runs"
-more level2-lost after-level0 2 "$slow_runs"
+more level1-lost after-level0 1 "$slow_runs"
 
 # Remote values and a copy of the game's data with the boss claim switched on (a setting of the
 # game, not a remote value).
@@ -154,7 +151,7 @@ shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over 
   --script "$(script ok '1.0 tap 540 500')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
 shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
-shot 05_level0_end fresh 31.5 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
+shot 05_level0_end fresh 33.2 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
 shot 06_home after-level0 1.5 "level 1 of a new player: the onboarding dims the home screen, the hand on SIZE's first level, FREE"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
@@ -179,8 +176,8 @@ shot 17_end_count_up after-level0 33.8 \
   "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
 shot 18_end_multiplier after-level0 36.5 \
   "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
-shot 19_end_declined fresh 33.2 \
-  "level 0's multiplier declined with No thanks: the 50 coins of its result flying into the counter" --bot
+shot 19_end_claimed fresh 37.8 \
+  "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot
 shot 20_end_failed after-level0 40.5 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
   --script "$(script idle3 '1.0 tap 540 1100')"
 shot 21_end_skin_unlock skin-due 11.7 "the skin-unlock progress: the Gold skin filling to its threshold, UNLOCKED" \
@@ -212,14 +209,14 @@ shot 36_chest keys-held 2 "three keys held: the key chest with its six boxes" \
   --script "$(script chest '1.0 tap 975 740')"
 shot 37_chest_opened keys-held 7 "three boxes opened, the keys spent, the close button back" \
   --script "$(script boxes '1.0 tap 975 740' '2.0 tap 250 735' '3.5 tap 540 735' '5.0 tap 830 445')"
-shot 38_run_dive fresh 6.8 "the end of level 0: the camera dives into the hole on its way to the run" --bot
-shot 39_run_look fresh 8.0 "the look down the path: the gates in their colours, an enemy group before each" --bot
-shot 40_run_throw fresh 12.6 "the runner throwing down the path, the first group shattering into pieces at gate x1.1" --bot
-shot 41_run_gate fresh 14.6 "gate x1.1 just passed: lit in the passed colour, the next gates' values ahead" --bot
-shot 42_run_unlock fresh 24.8 "after the finish jump: SHOTGUN SHELLS UNLOCKED! over the weapon's turning model" --bot
-shot 43_run_sad level2 45 "a losing run stopped short behind gate x1.4, the groups it never reached still standing" \
+shot 38_run_dive fresh 8.7 "the end of level 0: the camera dives into the hole on its way to the run" --bot
+shot 39_run_look fresh 10.5 "the look down the path to the finish: the gates in their colours, an enemy group before each" --bot
+shot 40_run_throw fresh 14.8 "the runner throwing down the path, the first group shattering into pieces at gate x1.1" --bot
+shot 41_run_gate fresh 16.8 "gate x1.1 just passed: lit in the passed colour, the next gates' values ahead" --bot
+shot 42_run_unlock fresh 26.8 "after the finish jump: SHOTGUN SHELLS UNLOCKED! over the weapon's turning model, its claim" --bot
+shot 43_run_best_wall level1-lost 48 "a try after a lost one: the best-score wall (BEST) where that run stopped, the runner coming up to it" \
   --bot --remote-config "$work/slow_runs.json"
-shot 44_run_best_wall level2-lost 46 "the next try: the best-score wall (BEST) where the lost run stopped" \
-  --bot --remote-config "$work/runs.json"
+shot 44_run_sad level1-lost 50.5 "a losing run stopped short behind gate x1.6, the groups it never reached still standing" \
+  --bot --remote-config "$work/slow_runs.json"
 finish_shots
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"
