@@ -15,9 +15,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/NetworkReachability.h"
 #include "engine/services/RewardedVideoService.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Joystick.h"
+#include "game/boss/BossBattle.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/hole/LevelData.h"
@@ -46,6 +48,8 @@ constexpr double kSkipSeconds = 12;       // how long a target given up on is le
 constexpr float kStickReach = 0.9f;       // of the base radius at full speed
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
+constexpr float kLetGoChance = 0.3f;      // of letting a held weapon button go before its kind is spent
+constexpr double kReadSeconds = 1.5;      // on the weapon-unlock panel before claiming
 
 uint64_t Key(const engine::Object& o) {
   const engine::ObjectId id = o.Id();
@@ -77,8 +81,10 @@ Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
     : _rng(seed), _limit(attempts), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+}, {:.1f} s", r.attempt, r.level,
-                     r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins, r.seconds);
+  const std::string boss =
+      r.bossFought ? (r.bossSwallowed ? ", boss swallowed" : ", boss not swallowed") : "";
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}, coins {:+}, {:.1f} s", r.attempt,
+                     r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", boss, r.coins, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -114,6 +120,7 @@ void Bot::PollInput() {
     _current = {};
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
+    _holding = -1;
     _comboDecided = _popupDecided = _rowDecided = false;
     _upgradesBought = 0;
     _homeSince = now;
@@ -140,8 +147,10 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else
+  else if (gm->state().isReviveActive)
     Revive(*gm, now);
+  else
+    Fight(*gm, now);
 }
 
 void Bot::Track(GameManager& gm, double now) {
@@ -157,6 +166,10 @@ void Bot::Track(GameManager& gm, double now) {
   const GameManager::State& state = gm.state();
   _current.win = state.isBonusLevel ? state.isGameplayDone : (state.isRoundDone && state.isWin);
   _current.coins = Balance(gm) - _coinsAtStart;
+  if (const BossBattle* battle = gm.managers().bossBattleManager; battle && state.isBossLevel) {
+    _current.bossFought = true;
+    _current.bossSwallowed = battle->bossSwallowed();
+  }
 }
 
 void Bot::Finish(GameManager& gm, double now) {
@@ -363,9 +376,9 @@ void Bot::Steer(GameManager& gm, double now) {
   Input::PointerMoved(_anchor + direction * radius * kStickReach);
 }
 
-void Bot::Revive(GameManager& gm, double) {
+void Bot::Revive(GameManager&, double) {
   if (_pressed) Release();
-  if (!gm.state().isReviveActive || _reviveDecided) return;
+  if (_reviveDecided) return;
   engine::GameObject* video = Find("ReviveButton");
   if (!Shown(video) || Shown(Find("ReviveBlocker"))) return;  // the popup is still opening
   _reviveDecided = true;
@@ -375,6 +388,67 @@ void Bot::Revive(GameManager& gm, double) {
     return;
   }
   TapObject(Find("ReviveNoThanksButton"));
+}
+
+void Bot::Fight(GameManager& gm, double now) {
+  BossBattle* battle = gm.managers().bossBattleManager;
+  if (!battle || !gm.state().isBossLevel) {
+    if (_pressed) Release();
+    return;
+  }
+  // A won fight may end in the unlock panel: claim the weapon.
+  if (Shown(Find("BossWeaponUnlockedPanel"))) {
+    if (_pressed) Release();
+    if (_unlockSince < 0) _unlockSince = now;
+    if (now - _unlockSince < kReadSeconds || now < _nextAction) return;  // looking at the new weapon
+    _nextAction = now + kActionGap;
+    (void)TapObject(Find("BossClaimButton"));
+    return;
+  }
+  _unlockSince = -1;
+  if (!battle->canInteract()) {
+    if (_pressed) Release();
+    _holding = -1;
+    return;
+  }
+  const auto buttonOf = [](int k) {
+    return Find("Weapon_" + std::string(WeaponTypeName(static_cast<WeaponType>(k))));
+  };
+  const auto usable = [&](int k) {
+    const engine::GameObject* button = buttonOf(k);
+    const auto* b = button ? button->GetComponent<engine::Button>() : nullptr;
+    return Shown(button) && b && b->IsInteractable() && gm.state().weaponsCount[static_cast<size_t>(k)] > 0;
+  };
+  // Holding: until the kind is spent, or now and then let go early (the kind stays; it is
+  // pressed again later).
+  if (_holding >= 0) {
+    if (_pressed && usable(_holding) && now < _holdUntil) return;
+    Release();
+    _holding = -1;
+    _nextAction = now + std::uniform_real_distribution<double>(0.15, 0.5)(_rng);
+    return;
+  }
+  if (now < _nextAction) return;
+  int k = 0;
+  while (k < kWeaponTypeCount && !usable(k)) ++k;
+  if (k == kWeaponTypeCount) return;
+  const engine::GameObject* button = buttonOf(k);
+  if (!battle->isHoldToFire()) {
+    (void)TapObject(button);
+    _nextAction = now + std::uniform_real_distribution<double>(0.3, 0.9)(_rng);
+    return;
+  }
+  Vector2 min, max;
+  engine::ScreenRectOf(*button->rectTransform(), min, max);
+  const Vector2 centre = (min + max) * 0.5f;
+  if (_releaseNext) return;  // a tap's release is still to come
+  Input::PointerMoved(centre);
+  Input::PointerPressed(0, centre);
+  _pressed = true;
+  _holding = k;
+  const bool letGoEarly = std::uniform_real_distribution<float>(0, 1)(_rng) < kLetGoChance;
+  _holdUntil =
+      letGoEarly ? now + std::uniform_real_distribution<double>(0.3, 1.2)(_rng) : now + kAttemptLimit;
 }
 
 bool Bot::AnswerNoInternet(double now) {

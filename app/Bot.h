@@ -5,9 +5,12 @@
 // now and then takes a powerup of the row, buys the upgrades it can afford, taps to start,
 // holds the joystick toward the nearest weapon the hole can swallow (with a skill drawn per
 // attempt, so some attempts fall short), and answers a revive offer (takes it half of the time,
-// by its own generator seeded from --seed, and declines otherwise). It waits while a video
-// plays. It prints one line per attempt when the attempt's reload begins:
-//   attempt 3: level 2 (boss) power 61.0/60 win, coins +75, 31.2 s
+// by its own generator seeded from --seed, and declines otherwise). On a boss level it fights:
+// it fires every kind in turn, holding each button until its kind is spent (now and then
+// letting go early and pressing again) or tapping them when the fight fires by taps, and claims
+// the unlocked weapon. It waits while a video plays. It prints one line per attempt when the
+// attempt's reload begins; a boss level's line says whether the hole swallowed the boss:
+//   attempt 3: level 2 (boss) power 61.0/60 win, boss swallowed, coins +75, 31.2 s
 // An attempt that does not end within kAttemptLimit seconds of game time is an error.
 //
 // Offline (--offline) the no-internet popup covers the game at the start of every attempt: the
@@ -50,6 +53,8 @@ class Bot final : public engine::FrameSystem {
     bool win = false;
     int64_t coins = 0;
     double seconds = 0;
+    bool bossFought = false;     // a boss level: the fight was set up
+    bool bossSwallowed = false;  // ... and the hole swallowed the boss
   };
 
   Bot(uint32_t seed, std::optional<int> attempts, bool offline = false);
@@ -74,6 +79,8 @@ class Bot final : public engine::FrameSystem {
   bool AnswerModals();
   void Steer(GameManager& gm, double now);
   void Revive(GameManager& gm, double now);
+  // The boss fight: presses the weapon buttons, claims the unlocked weapon.
+  void Fight(GameManager& gm, double now);
   // True while the no-internet popup is up (and answered): nothing else can be tapped then.
   bool AnswerNoInternet(double now);
   bool TapObject(const engine::GameObject* object);
@@ -110,6 +117,11 @@ class Bot final : public engine::FrameSystem {
   bool _releaseNext = false;
   engine::Vector2 _anchor{0, 0};
   engine::Vector2 _tapPoint{0, 0};
+
+  // Fighting: the kind whose button is held (-1: none) and until when.
+  int _holding = -1;
+  double _holdUntil = 0;
+  double _unlockSince = -1;  // when the weapon-unlock panel was first seen, -1 while it is not up
 
   // Steering.
   engine::Ref<Weapon> _target;

@@ -55,6 +55,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildRatingPrompt(parts);
   BuildShops(parts);
   BuildStorageBanner(parts);
+  BuildBossBattle(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole names its cues; the resident audio manager plays them.

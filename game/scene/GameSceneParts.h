@@ -66,5 +66,6 @@ void BuildSettings(GameSceneParts& parts);       // gear, settings panel, privac
 void BuildRatingPrompt(GameSceneParts& parts);   // rating manager, its prompt, the store's dialog
 void BuildShops(GameSceneParts& parts);          // the hole skin and weapon skin shops and their entries
 void BuildStorageBanner(GameSceneParts& parts);  // "progress cannot be saved right now"
+void BuildBossBattle(GameSceneParts& parts);     // the giant, the arena's mounts, health bar, unlock panel
 
 }  // namespace pitmaw

@@ -20,6 +20,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "game/boss/BossBattle.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/foundation/DateTimeUtils.h"
@@ -127,7 +128,12 @@ engine::Routine GameManager::FinishSequence(bool timeup) {
     LoadBonusRewardScreen();
     co_return;
   }
-  // Until the run and the boss battle exist: their outcome goes straight to the end screen. The
+  // The boss fight presents the outcome and then asks for the end screen itself.
+  if (_state.isBossLevel && _managers.bossBattleManager) {
+    _managers.bossBattleManager->InitBattle();
+    co_return;
+  }
+  // Until the run exists: an ordinary level's outcome goes straight to the end screen. The
   // level is won exactly when the collected power, truncated to an integer, reaches the
   // requirement (9.99 of 10 is a loss).
   const bool won = static_cast<int>(TotalPower()) >= _state.powerRequiredForThisLevel;
@@ -411,7 +417,7 @@ void GameManager::SetCanvasPos() {
   // The end canvas is a screen overlay here, so it has no plane distance to move; only the
   // confetti stops falling.
   if (_views.banners.confettiFx) _views.banners.confettiFx->gravityModifier = 0;
-  // Until the boss battle exists: its weaponUnlockConfetti gets the same.
+  // The boss battle stills its unlock confetti itself when it calls this.
 }
 
 // ---- Pause and quit ----------------------------------------------------------------------

@@ -44,18 +44,19 @@ struct Attempt {
   std::string kind;
   double power = 0;
   bool win = false;
+  std::string boss;  // a boss level's "swallowed" or "not swallowed"; empty on other levels
 };
 
 std::vector<Attempt> Attempts(const std::string& out) {
   static const std::regex line(
-      R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss), coins [+-]\d+, [\d.]+ s)");
+      R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss)(?:, boss (swallowed|not swallowed))?, coins [+-]\d+, [\d.]+ s)");
   std::vector<Attempt> result;
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (!std::regex_match(l, m, line)) continue;
     result.push_back(
-        {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win"});
+        {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win", m[7]});
   }
   return result;
 }
@@ -72,12 +73,20 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   EXPECT_EQ(attempts.front().kind, "level0");
   EXPECT_TRUE(attempts.front().win);
   std::vector<int> bonusLevels;
+  int bossFights = 0;
   for (size_t i = 0; i < attempts.size(); ++i) {
     const Attempt& a = attempts[i];
     EXPECT_EQ(a.number, static_cast<int>(i) + 1);
     if (a.kind == "bonus") bonusLevels.push_back(a.level);
     if (a.kind == "boss" || a.kind == "normal") {
       EXPECT_EQ(a.win, static_cast<int>(a.power) >= a.required) << a.number;
+    }
+    // Every boss level is fought, and the hole swallows the boss exactly when the level is won.
+    if (a.kind == "boss") {
+      EXPECT_EQ(a.boss, a.win ? "swallowed" : "not swallowed") << a.number;
+      ++bossFights;
+    } else {
+      EXPECT_EQ(a.boss, "") << a.number;
     }
     if (i > 0) {
       // A win moves on by one level, a loss replays it.
@@ -90,6 +99,7 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   EXPECT_EQ(bonusLevels[1], 8);
   EXPECT_EQ(bonusLevels[2], 12);
   EXPECT_GT(attempts.back().level, 12) << "the level advanced";
+  EXPECT_GE(bossFights, 20) << "every ordinary level from 1 on ends in a fight";
 
   // The analytics of the run are in the save folder's event file.
   std::ifstream events(save.path() / "analytics.jsonl");
