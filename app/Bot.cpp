@@ -50,6 +50,8 @@ constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup 
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
 constexpr float kLetGoChance = 0.3f;      // of letting a held weapon button go before its kind is spent
 constexpr double kReadSeconds = 1.5;      // on the weapon-unlock panel before claiming
+constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
+constexpr double kVideoPatience = 8;      // seconds after a claim before a video that never paid is given up
 
 uint64_t Key(const engine::Object& o) {
   const engine::ObjectId id = o.Id();
@@ -75,6 +77,15 @@ engine::GameObject* Find(std::string_view name) {
   return engine::SceneManager::Get().activeScene().Find(name);
 }
 
+// A whole number in [low, high], drawn the same way with every standard library: the standard
+// fixes the generator's sequence but leaves uniform_int_distribution's algorithm to each library
+// (libstdc++ and libc++ turn the same numbers into different picks), and the bot's choices must
+// be the same on every platform for the same seed.
+int Pick(std::mt19937& rng, int low, int high) {
+  const uint64_t span = static_cast<uint64_t>(high - low) + 1;
+  return low + static_cast<int>((static_cast<uint64_t>(rng()) * span) >> 32);
+}
+
 }  // namespace
 
 Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
@@ -83,8 +94,9 @@ Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
 std::string Bot::Format(const AttemptResult& r) {
   const std::string boss =
       r.bossFought ? (r.bossSwallowed ? ", boss swallowed" : ", boss not swallowed") : "";
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}, coins {:+}, {:.1f} s", r.attempt,
-                     r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", boss, r.coins, r.seconds);
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}, coins {:+} (reward {}{}{}), {:.1f} s",
+                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", boss, r.coins,
+                     r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -122,7 +134,11 @@ void Bot::PollInput() {
     _reviveDecided = false;
     _holding = -1;
     _comboDecided = _popupDecided = _rowDecided = false;
+    _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
+    _goForTrial = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
     _upgradesBought = 0;
+    _skinChoice = _meterChoice = Choice::Undecided;
+    _claimTappedAt = -1;
     _homeSince = now;
     _nextAction = now + kHomePause;
     _target.Reset();
@@ -147,10 +163,10 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else if (gm->state().isReviveActive)
+  else if (!AnswerTrialOffer(now) && !Fight(*gm, now)) {
     Revive(*gm, now);
-  else
-    Fight(*gm, now);
+    AnswerEndScreen(now);
+  }
 }
 
 void Bot::Track(GameManager& gm, double now) {
@@ -158,6 +174,7 @@ void Bot::Track(GameManager& gm, double now) {
   if (!gm.state().started) {
     _current.level = gm.CurrentLevel();
     _current.kind = KindOf(gm);
+    _coinsAtPlay = Balance(gm);
   }
   _current.power = gm.TotalPower();
   _current.required = gm.state().powerRequiredForThisLevel;
@@ -166,6 +183,7 @@ void Bot::Track(GameManager& gm, double now) {
   const GameManager::State& state = gm.state();
   _current.win = state.isBonusLevel ? state.isGameplayDone : (state.isRoundDone && state.isWin);
   _current.coins = Balance(gm) - _coinsAtStart;
+  _current.reward = Balance(gm) - _coinsAtPlay;
   if (const BossBattle* battle = gm.managers().bossBattleManager; battle && state.isBossLevel) {
     _current.bossFought = true;
     _current.bossSwallowed = battle->bossSwallowed();
@@ -189,6 +207,7 @@ void Bot::Home(GameManager& gm, double now) {
   _nextAction = now + kActionGap;
   // Whatever is put up over the home screen first: it takes the taps.
   if (AnswerModals()) return;
+  if (FollowOnboarding(gm)) return;
   // The level 0 welcome card: OK first.
   if (engine::GameObject* card = Find("FirstTutorialCanvas"); Shown(card)) {
     const auto* group = card->GetComponent<engine::CanvasGroup>();
@@ -203,12 +222,20 @@ void Bot::Home(GameManager& gm, double now) {
     return;
   }
 
+  // Now and then the gems for a video.
+  if (!_gemOfferDecided && Shown(Find("HomescreenGemRVButton"))) {
+    _gemOfferDecided = true;
+    if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance &&
+        TapObject(Find("HomescreenGemRVButton")))
+      return;
+  }
+
   // Now and then a powerup of the row, for a video.
   if (!_rowDecided && Shown(Find("PowerupPanel"))) {
     _rowDecided = true;
     if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
       static const char* const kRow[] = {"TimerPowerupButton", "MagnetPowerupButton", "SpeedPowerupButton"};
-      if (TapObject(Find(kRow[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return;
+      if (TapObject(Find(kRow[Pick(_rng, 0, 2)]))) return;
     }
   }
 
@@ -245,8 +272,7 @@ bool Bot::AnswerModals() {
     if (!_starPicked && chance(_rng) < 0.5f) {
       TapObject(Find("StoreReviewNotNowButton"));
     } else if (!_starPicked) {
-      _starPicked =
-          TapObject(Find(fmt::format("StoreReviewStar{}", std::uniform_int_distribution<int>(3, 5)(_rng))));
+      _starPicked = TapObject(Find(fmt::format("StoreReviewStar{}", Pick(_rng, 3, 5))));
     } else {
       TapObject(Find("StoreReviewSubmitButton"));
       _starPicked = false;
@@ -257,6 +283,14 @@ bool Bot::AnswerModals() {
     TapObject(Find(chance(_rng) < kRateChance ? "RatingRateButton" : "RatingNoThanksButton"));
     return true;
   }
+  if (Shown(Find("BossLevelClaimPanel"))) {
+    if (!_bossClaimDecided) {
+      _bossClaimDecided = true;
+      if (chance(_rng) < 0.5f && TapObject(Find("BossLevelClaimButton"))) return true;
+    }
+    TapObject(Find("BossLevelNoThanksButton"));  // shown after a delay: wait for it
+    return true;
+  }
   if (Shown(Find("PowerupComboPanel"))) {
     if (!_comboDecided) {
       _comboDecided = true;
@@ -265,18 +299,70 @@ bool Bot::AnswerModals() {
     TapObject(Find("PowerupComboCloseButton"));  // shown after a delay: wait for it
     return true;
   }
+  // The popup's onboarding shades everything but the free magnet.
+  if (Shown(Find("PowerupPopupOnboardingOverlay"))) {
+    TapObject(Find("MagnetPopupButton"));
+    return true;
+  }
   if (Shown(Find("PowerupPopup"))) {
     if (!_popupDecided) {
       _popupDecided = true;
       if (chance(_rng) < kTakeOfferChance) {
         static const char* const kCards[] = {"TimerPopupButton", "MagnetPopupButton", "SpeedPopupButton"};
-        if (TapObject(Find(kCards[std::uniform_int_distribution<int>(0, 2)(_rng)]))) return true;
+        if (TapObject(Find(kCards[Pick(_rng, 0, 2)]))) return true;
       }
     }
     TapObject(Find("PowerupPopupCloseButton"));
     return true;
   }
   return false;
+}
+
+bool Bot::FollowOnboarding(GameManager& gm) {
+  // The upgrades' shade first: when both are up, the nudge is drawn over the powerup row.
+  if (Shown(Find("OnboardingOverlayPanel"))) {
+    // The highlighted track is the one the shade leaves uncovered.
+    const GameManager::Managers& managers = gm.managers();
+    for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.timerUpgrade, managers.powerUpgrade})
+      if (track && track->isOnboarding && TapObject(&track->gameObject())) return true;
+    return true;  // the highlight is on its way
+  }
+  if (Shown(Find("PowerupOverlayPanel"))) {
+    TapObject(Find("MagnetPowerupButton"));
+    return true;
+  }
+  return false;
+}
+
+bool Bot::AnswerTrialOffer(double now) {
+  if (!Shown(Find("TrialSkinClaimPanel"))) return false;
+  if (_pressed) Release();
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
+  _nextAction = now + kActionGap;
+  if (!_trialDecided) {
+    _trialDecided = true;
+    if (std::uniform_int_distribution<int>(0, 1)(_rng) == 1 && TapObject(Find("TrialSkinClaimButton")))
+      return true;
+  }
+  TapObject(Find("TrialSkinNoThanksButton"));  // shown after a delay: wait for it
+  return true;
+}
+
+std::optional<Vector3> Bot::TrialTarget(GameManager& gm) {
+  if (!_goForTrial) return std::nullopt;
+  const PlayerController* pc = gm.managers().pc;
+  const LevelManager* levels = gm.managers().levelManager;
+  engine::GameObject* pickup = levels ? levels->TrialSkinPickup() : nullptr;
+  if (!pc || !pickup || !pickup->activeInHierarchy()) return std::nullopt;
+  const Vector3 p = pickup->transform().position();
+  if (p.y < -0.2f) return std::nullopt;  // already falling in
+  auto it = _footprints.find(std::string(kTrialSkinTemplate));
+  if (it == _footprints.end()) {
+    const Vector2 half = LoadTemplate(kTrialSkinTemplate).FootprintHalfExtents();
+    it = _footprints.emplace(std::string(kTrialSkinTemplate), 2 * std::max(half.x, half.y)).first;
+  }
+  if (it->second > PlayerController::OpeningDiameter(pc->CurrentVisualScale())) return std::nullopt;
+  return p;
 }
 
 std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
@@ -359,6 +445,7 @@ void Bot::Steer(GameManager& gm, double now) {
   }
   Vector3 goal = _wander;
   if (Weapon* t = _target.Get()) goal = t->transform().position();
+  if (const std::optional<Vector3> trial = TrialTarget(gm)) goal = *trial;
   Vector2 direction{0, 0};
   if (pc) {
     const Vector3 hole = pc->transform().position();
@@ -376,13 +463,13 @@ void Bot::Steer(GameManager& gm, double now) {
   Input::PointerMoved(_anchor + direction * radius * kStickReach);
 }
 
-void Bot::Revive(GameManager&, double) {
+void Bot::Revive(GameManager& gm, double) {
   if (_pressed) Release();
-  if (_reviveDecided) return;
+  if (!gm.state().isReviveActive || _reviveDecided) return;
   engine::GameObject* video = Find("ReviveButton");
   if (!Shown(video) || Shown(Find("ReviveBlocker"))) return;  // the popup is still opening
   _reviveDecided = true;
-  const bool take = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+  const bool take = Pick(_rng, 0, 1) == 1;
   if (take) {
     TapObject(video);
     return;
@@ -390,26 +477,24 @@ void Bot::Revive(GameManager&, double) {
   TapObject(Find("ReviveNoThanksButton"));
 }
 
-void Bot::Fight(GameManager& gm, double now) {
+bool Bot::Fight(GameManager& gm, double now) {
   BossBattle* battle = gm.managers().bossBattleManager;
-  if (!battle || !gm.state().isBossLevel) {
-    if (_pressed) Release();
-    return;
-  }
+  const GameManager::State& state = gm.state();
+  if (!battle || !state.isBossLevel || state.isReviveActive || state.isRoundDone) return false;
   // A won fight may end in the unlock panel: claim the weapon.
   if (Shown(Find("BossWeaponUnlockedPanel"))) {
     if (_pressed) Release();
     if (_unlockSince < 0) _unlockSince = now;
-    if (now - _unlockSince < kReadSeconds || now < _nextAction) return;  // looking at the new weapon
+    if (now - _unlockSince < kReadSeconds || now < _nextAction) return true;  // looking at the new weapon
     _nextAction = now + kActionGap;
     (void)TapObject(Find("BossClaimButton"));
-    return;
+    return true;
   }
   _unlockSince = -1;
   if (!battle->canInteract()) {
     if (_pressed) Release();
     _holding = -1;
-    return;
+    return battle->hasFightEnded() || battle->hasFightStarted();
   }
   const auto buttonOf = [](int k) {
     return Find("Weapon_" + std::string(WeaponTypeName(static_cast<WeaponType>(k))));
@@ -417,31 +502,31 @@ void Bot::Fight(GameManager& gm, double now) {
   const auto usable = [&](int k) {
     const engine::GameObject* button = buttonOf(k);
     const auto* b = button ? button->GetComponent<engine::Button>() : nullptr;
-    return Shown(button) && b && b->IsInteractable() && gm.state().weaponsCount[static_cast<size_t>(k)] > 0;
+    return Shown(button) && b && b->IsInteractable() && state.weaponsCount[static_cast<size_t>(k)] > 0;
   };
   // Holding: until the kind is spent, or now and then let go early (the kind stays; it is
   // pressed again later).
   if (_holding >= 0) {
-    if (_pressed && usable(_holding) && now < _holdUntil) return;
+    if (_pressed && usable(_holding) && now < _holdUntil) return true;
     Release();
     _holding = -1;
     _nextAction = now + std::uniform_real_distribution<double>(0.15, 0.5)(_rng);
-    return;
+    return true;
   }
-  if (now < _nextAction) return;
+  if (now < _nextAction) return true;
   int k = 0;
   while (k < kWeaponTypeCount && !usable(k)) ++k;
-  if (k == kWeaponTypeCount) return;
+  if (k == kWeaponTypeCount) return true;
   const engine::GameObject* button = buttonOf(k);
   if (!battle->isHoldToFire()) {
     (void)TapObject(button);
     _nextAction = now + std::uniform_real_distribution<double>(0.3, 0.9)(_rng);
-    return;
+    return true;
   }
+  if (_releaseNext) return true;  // a tap's release is still to come
   Vector2 min, max;
   engine::ScreenRectOf(*button->rectTransform(), min, max);
   const Vector2 centre = (min + max) * 0.5f;
-  if (_releaseNext) return;  // a tap's release is still to come
   Input::PointerMoved(centre);
   Input::PointerPressed(0, centre);
   _pressed = true;
@@ -449,6 +534,54 @@ void Bot::Fight(GameManager& gm, double now) {
   const bool letGoEarly = std::uniform_real_distribution<float>(0, 1)(_rng) < kLetGoChance;
   _holdUntil =
       letGoEarly ? now + std::uniform_real_distribution<double>(0.3, 1.2)(_rng) : now + kAttemptLimit;
+  return true;
+}
+
+void Bot::AnswerEndScreen(double now) {
+  // A video on screen: the game is paused under it until it ends.
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return;
+  std::uniform_real_distribution<float> chance(0, 1);
+
+  // A skin that reached its threshold: the banner waits for the answer.
+  if (Shown(Find("ClaimPanel"))) {
+    engine::GameObject* claim = Find("SkinClaimButton");
+    if (_skinChoice == Choice::Undecided && Shown(claim)) {
+      _skinChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+      if (_skinChoice == Choice::Video && TapObject(claim)) {
+        _claimTappedAt = now;
+        _nextAction = now + kActionGap;
+        return;
+      }
+    }
+    // Declined, or a video that never paid: "No thanks" once it shows.
+    const bool gaveUp = _skinChoice == Choice::Video && now - _claimTappedAt > kVideoPatience;
+    if ((_skinChoice == Choice::Decline || gaveUp) && TapObject(Find("SkinNoThanksButton")))
+      _nextAction = now + kActionGap;
+    return;
+  }
+
+  if (!Shown(Find("RewardMultiplier")) || Shown(Find("RewardTouchBlocker"))) return;
+  if (_meterChoice == Choice::Undecided) {
+    _meterChoice = chance(_rng) < kClaimChance ? Choice::Video : Choice::Decline;
+    _meterTapAt = now + std::uniform_real_distribution<double>(0.4, 2.5)(_rng);
+    _claimTappedAt = -1;
+    return;
+  }
+  if (now < _meterTapAt) return;
+  if (_meterChoice == Choice::Video) {
+    if (_claimTappedAt < 0) {
+      if (TapObject(Find("RewardClaimButton"))) {
+        _claimTappedAt = now;
+        _current.answer = "video";
+      }
+      return;
+    }
+    if (now - _claimTappedAt < kVideoPatience) return;
+  }
+  if (TapObject(Find("RewardNoThanksButton"))) {
+    _current.answer = "no thanks";
+    _nextAction = now + kActionGap;
+  }
 }
 
 bool Bot::AnswerNoInternet(double now) {

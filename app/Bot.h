@@ -1,16 +1,25 @@
 #pragma once
 // Plays the game by itself, through the same input a player gives: it taps the level 0 welcome
-// card away, answers what the home screen puts up (the rating prompt and the store's dialog,
-// the combo offer, the powerup popup: it takes an offer now and then and closes it otherwise),
-// now and then takes a powerup of the row, buys the upgrades it can afford, taps to start,
-// holds the joystick toward the nearest weapon the hole can swallow (with a skill drawn per
-// attempt, so some attempts fall short), and answers a revive offer (takes it half of the time,
-// by its own generator seeded from --seed, and declines otherwise). On a boss level it fights:
-// it fires every kind in turn, holding each button until its kind is spent (now and then
-// letting go early and pressing again) or tapping them when the fight fires by taps, and claims
-// the unlocked weapon. It waits while a video plays. It prints one line per attempt when the
-// attempt's reload begins; a boss level's line says whether the hole swallowed the boss:
-//   attempt 3: level 2 (boss) power 61.0/60 win, boss swallowed, coins +75, 31.2 s
+// card away, follows the onboarding (taps the highlighted upgrade or the free magnet), answers
+// what the home screen puts up (the rating prompt and the store's dialog, the combo offer, the
+// powerup popup, the boss claim: it takes an offer now and then and declines otherwise), now and
+// then takes a powerup of the row or the gems-for-a-video button, buys the upgrades it can
+// afford, taps to start, holds the joystick toward the nearest weapon the hole can swallow (with
+// a skill drawn per attempt, so some attempts fall short; now and then it goes for the trial
+// skin pick-up once the hole can take it), and answers a revive offer and the offer to keep a
+// trial skin (takes each half of the time, by its own generator seeded from --seed, and
+// declines otherwise). On the end screen it answers as a player does: a skin that reached its
+// threshold is claimed with a video now and then and declined otherwise, and the reward
+// multiplier is claimed with a video now and then (after watching the needle a moment) and
+// declined otherwise. On a boss level it fights first: it fires every kind in turn, holding each
+// button until its kind is spent (now and then letting go early and pressing again) or tapping
+// them when the fight fires by taps, and claims the unlocked weapon. It waits while a video plays.
+// It prints one line per attempt when the attempt's reload begins; a boss level's line says
+// whether the hole swallowed the boss:
+//   attempt 3: level 2 (boss) power 61.0/60 win, boss swallowed, coins +75 (reward 150, video), 31.2 s
+// "coins" is the change of the coin balance over the attempt (upgrades bought included), so the
+// lines of a run add up to the saved balance's change; "reward" is what the end screen paid, and
+// how: "video" (the multiplier claimed), "no thanks" (declined), nothing for a failed level.
 // An attempt that does not end within kAttemptLimit seconds of game time is an error.
 //
 // Offline (--offline) the no-internet popup covers the game at the start of every attempt: the
@@ -51,7 +60,9 @@ class Bot final : public engine::FrameSystem {
     float power = 0;
     int required = 0;
     bool win = false;
-    int64_t coins = 0;
+    int64_t coins = 0;   // the balance's change over the attempt
+    int64_t reward = 0;  // the balance's change since play began: what the end screen paid
+    std::string answer;  // "video", "no thanks" or empty
     double seconds = 0;
     bool bossFought = false;     // a boss level: the fight was set up
     bool bossSwallowed = false;  // ... and the hole swallowed the boss
@@ -77,12 +88,21 @@ class Bot final : public engine::FrameSystem {
   void Home(GameManager& gm, double now);
   // Answers a modal of the home screen; true when it acted or must wait for one.
   bool AnswerModals();
+  // Follows the onboarding's highlight; true when one is up.
+  bool FollowOnboarding(GameManager& gm);
+  // The offer to keep the trial skin, after the hole phase; true while it is up.
+  bool AnswerTrialOffer(double now);
+  // The trial pick-up to steer to, while the attempt goes for it and the hole can take it.
+  [[nodiscard]] std::optional<engine::Vector3> TrialTarget(GameManager& gm);
   void Steer(GameManager& gm, double now);
   void Revive(GameManager& gm, double now);
-  // The boss fight: presses the weapon buttons, claims the unlocked weapon.
-  void Fight(GameManager& gm, double now);
+  // The boss fight: presses the weapon buttons, claims the unlocked weapon; true while the fight
+  // has the screen (until the end screen is asked for).
+  bool Fight(GameManager& gm, double now);
   // True while the no-internet popup is up (and answered): nothing else can be tapped then.
   bool AnswerNoInternet(double now);
+  // The end screen: the skin claim panel and the reward multiplier.
+  void AnswerEndScreen(double now);
   bool TapObject(const engine::GameObject* object);
   void Tap(engine::Vector2 screen);
   void Release();
@@ -102,13 +122,24 @@ class Bot final : public engine::FrameSystem {
   bool _open = false;
   double _start = 0;
   int64_t _coinsAtStart = 0;
+  int64_t _coinsAtPlay = 0;  // the balance as play began
   AttemptResult _current;
   bool _reviveDecided = false;
   bool _comboDecided = false;
   bool _popupDecided = false;
   bool _rowDecided = false;
+  bool _bossClaimDecided = false;
+  bool _gemOfferDecided = false;
+  bool _trialDecided = false;
+  bool _goForTrial = false;  // this attempt steers to the trial pick-up when it can take it
   bool _starPicked = false;  // in the store's dialog
   int _upgradesBought = 0;
+  // The end screen.
+  enum class Choice { Undecided, Video, Decline };
+  Choice _skinChoice = Choice::Undecided;
+  Choice _meterChoice = Choice::Undecided;
+  double _meterTapAt = 0;      // when to answer the meter (a player watches the needle first)
+  double _claimTappedAt = -1;  // the last claim press; a video that never pays gives way to "No thanks"
   double _nextAction = 0;
   double _homeSince = -1;
 

@@ -42,5 +42,9 @@ int main(int argc, char** argv) {
     cli.exit(e);
     return pitmaw::app::kExitBadInput;
   }
+#ifdef __EMSCRIPTEN__
+  return pitmaw::app::RunInBrowser(options);
+#else
   return pitmaw::app::Run(options);
+#endif
 }

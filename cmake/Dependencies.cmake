@@ -1,4 +1,9 @@
-# Every library comes from Debian's packages (scripts/packages.txt).
+# Every library comes from Debian's packages (scripts/packages.txt); the web build's from their
+# sources (cmake/web).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

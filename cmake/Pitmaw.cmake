@@ -24,6 +24,9 @@ if(PITMAW_LIBFUZZER)
   target_link_options(pitmaw_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_compile_definitions(pitmaw_options INTERFACE PITMAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web/WebOptions.cmake)
+endif()
 
 # pitmaw_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...]): one static library of the engine.
 # A module keeps its public headers in include/engine/<module>/ and its sources and private

@@ -24,9 +24,10 @@ rm -rf "$out"
 mkdir -p "$out"
 : >"$out/index.txt"
 
-# A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME. Extra
-# arguments are entries of an old preference file the game carries over at its first start
-# ("i key 5" for an integer, "s key text" for a string), to set what play would take long to earn.
+# A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME (0: a new
+# player's save, only the entries). Extra arguments are entries of an old preference file the
+# game carries over at its first start ("i key 5" for an integer, "s key text" for a string), to
+# set what play would take long to earn.
 prepare() {
   local name=$1 attempts=$2
   shift 2
@@ -40,7 +41,9 @@ prepare() {
       done
     } >"$work/saves/$name/prefs.txt"
   fi
-  "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" >/dev/null 2>&1
+  if ((attempts > 0)); then
+    "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" >/dev/null 2>&1
+  fi
 }
 
 # shot NAME SAVE SECONDS CAPTION [game options...]: SAVE is "fresh" or a prepared save's name.
@@ -69,31 +72,73 @@ script() {
 
 echo "gallery: preparing saves"
 prepare after-level0 1
+prepare onboarded 1 "i Onboarding 3"
+prepare at-level2 2
+prepare at-level3 3
+prepare session5 5
+prepare trial 5 "i UnlockPlays 5"
 prepare level5 6
 prepare shopper 6 "i UnlockPlays 5" "s DiamondsOwned 120"
+prepare skin-due 0 "i UnlockPlays 4"
+
+# Remote values and a copy of the game's data with the boss claim switched on (a setting of the
+# game, not a remote value).
+printf '{"B_POWERUPS_AS_POPUP": true}\n' >"$work/popup.json"
+printf '{"I_FORCED_UPGRADE_FREQUENCY": 99}\n' >"$work/no-nudge.json"
+cp -r data "$work/boss-data"
+sed -i 's/"boss_battle_needs_rv": false/"boss_battle_needs_rv": true/' "$work/boss-data/scene/ABTest.json"
+# Three plays of level 1 in a row left to run out of time, after the three free first levels.
+failures=("1.0 tap 195 425" "1.6 tap 540 425" "2.2 tap 885 425")
+for second in $(seq 3 131); do failures+=("$second.0 tap 540 1500"); done
 
 echo "gallery: writing pictures to $out"
-shot 01_welcome fresh 1.5 "a new player: the welcome card over level 0"
+shot 01_welcome fresh 1.9 "a new player: the welcome card over level 0, its demonstration of a hole swallowing a row of weapons"
 shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over level 0" \
-  --script "$(script ok '1.0 tap 540 735')"
+  --script "$(script ok '1.0 tap 540 500')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
-shot 04_level0_target fresh 11.5 "level 0 target reached: full bar, COMPLETE, confetti" --bot
-shot 05_level0_reward fresh 12.15 "level 0 done: the reward coins landing in the counter" --bot
-shot 06_home after-level0 1.5 "the home screen of level 1: counters, timer, power bar, upgrades, tap to play"
+shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
+shot 05_level0_end fresh 13.2 "level 0 done: its end screen, the reward multiplier's needle sweeping" --bot
+shot 06_home after-level0 1.5 "level 1 of a new player: the onboarding dims the home screen, the hand on SIZE's first level, FREE"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
-shot 09_time_up after-level0 31.6 "time up short of power: the Time's Up! banner" \
+shot 09_time_up onboarded 31.6 "time up short of power: the Time's Up! banner" \
   --script "$(script idle '1.0 tap 540 1100')"
-shot 10_revive after-level0 33.5 "the revive offer: a video for more seconds, gems, no thanks" \
+shot 10_revive onboarded 33.5 "the revive offer: a video for more seconds, gems, no thanks" \
   --script "$(script idle2 '1.0 tap 540 1100')"
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
 shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
+shot 07a_swallow after-level0 2.5 "a swallow: the pit with what fell in, a pop in its colour, power flying to the bar, the power texts stacked" --bot
+shot 07b_size_up after-level0 2.8 "a size-up: SIZE UP! among the power texts, the ring flash around the punched hole" --bot
+shot 07c_tipping after-level0 4.5 "an oil drum tipping over the rim, sinking into the dark of the pit" --bot
 shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, level menu around the level"
 shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
   --script "$(script skins '1.0 tap 900 1685')"
 shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, later sets blacked out" \
   --script "$(script weapons '1.0 tap 900 1555')"
-shot 16_settings after-level0 2 "the settings panel: sound, music, haptics, privacy" \
+shot 16_settings onboarded 2 "the settings panel: sound, music, haptics, privacy" \
   --script "$(script settings '1.0 tap 975 1235')"
+shot 17_end_count_up after-level0 33.8 \
+  "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
+shot 18_end_multiplier after-level0 36.5 \
+  "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
+shot 19_end_claimed fresh 17.8 \
+  "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot
+shot 20_end_failed after-level0 40.5 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
+  --script "$(script idle3 '1.0 tap 540 1100')"
+shot 21_end_skin_unlock skin-due 11.7 "the skin-unlock progress: the Gold skin filling to its threshold, UNLOCKED" \
+  --bot
+shot 22_end_skin_offer skin-due 12.0 "the unlocked skin's claim panel: a video keeps it" --bot
+shot 23_end_skin_claimed skin-due 16.4 "the skin claimed through the video, flying into the shop button" --bot
+shot 24_second_free_upgrade after-level0 1.8 "SIZE taken for free (LV 2): the onboarding moves on to TIME" \
+  --script "$(script free '1.0 tap 195 425')"
+shot 25_powerup_onboarding session5 1.5 "the sixth session: the powerup row dimmed but the free magnet, the hand pointing at it"
+shot 26_powerup_onboarding_popup session5 1.5 "the same onboarding in the powerup popup: the magnet's card FREE, the others dimmed" \
+  --remote-config "$work/popup.json"
+shot 27_combo_offer after-level0 130 "three failed plays of level 1 in a row: the combo offer opens on the fourth home screen" \
+  --remote-config "$work/no-nudge.json" --script "$(script failures "${failures[@]}")"
+shot 28_trial_offer trial 34 "a level played in the trial skin picked up from its stand: the offer to keep the skin" --bot
+PITMAW_DATA_DIR="$work/boss-data" shot 29_boss_claim at-level2 2.5 \
+  "a boss level that needs a video: the boss claim, FIGHT or (after a moment) No thanks"
+shot 30_bonus_banner at-level3 1.0 "a bonus level's home screen: the BONUS LEVEL banner sweeping across"
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

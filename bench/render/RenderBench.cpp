@@ -1,8 +1,10 @@
 // Frame cost of the render test scene (floor, hole, pit, N objects, confetti, a trail) at
 // 540 x 960 on whatever GL the display offers (Mesa's software rasteriser under Xvfb with
-// LIBGL_ALWAYS_SOFTWARE=1). One iteration is one whole engine frame: scene update, frame
-// building, drawing and the swap. The empty-scene frame is the reference the others are read
-// against. Counters: draw calls, instances and triangles of the frame.
+// LIBGL_ALWAYS_SOFTWARE=1), with the window's multisample anti-aliasing off (0) or at the
+// game's 4 samples. One iteration is one whole engine frame: scene update, frame building,
+// drawing, the resolve and the swap. The empty-scene frame is the reference the others are read
+// against; the game's budget is 16.7 ms (60 frames a second) at 1000 objects with 4 samples.
+// Counters: draw calls, instances and triangles of the frame, and the samples in use.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,6 +44,7 @@ void GlFrame(benchmark::State& state) {
   gl::WindowOptions options;
   options.title = "Pitmaw render bench";
   options.vsync = false;
+  options.samples = static_cast<int>(state.range(1));
   auto window = gl::Window::Create(options, error);
   if (!window) {
     state.SkipWithError(error.c_str());
@@ -65,6 +68,7 @@ void GlFrame(benchmark::State& state) {
     engine.Frame(kFrame);
   }
   Counters(state);
+  state.counters["samples"] = window->samples();
   engine.RemoveSystem(render);
   engine.RemoveSystem(*window);
   SceneManager::Get().Reset();
@@ -94,10 +98,8 @@ void BuildOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(GlFrame)
-    ->Name("GlFrame/objects")
-    ->Arg(0)
-    ->Arg(1000)
-    ->Arg(4000)
+    ->Name("GlFrame/objects/samples")
+    ->ArgsProduct({{0, 1000, 4000}, {0, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

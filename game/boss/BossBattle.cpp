@@ -111,7 +111,7 @@ void BossBattle::InitBattle() {
 
 engine::Routine BossBattle::BossSpawnSequence() {
   GameManager& gm = *Hub();
-  // Until the level banners exist: the boss banner is not shown here.
+  gm.AnimateBossLevelBanner();
   engine::RenderSettings& look = engine::RenderSettings::Get();
   look.fog = true;
   look.fogColor = kArenaFog;

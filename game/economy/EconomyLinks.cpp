@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/services/Analytics.h"
+#include "game/hole/OnboardingManager.h"
 #include "game/services/Advert.h"
 #include "game/services/AudioManager.h"
 #include "game/services/RVLoadingOverlay.h"
@@ -52,16 +53,24 @@ void EconomyLinks::SendRewardedSuggestion(const std::string& placement) {
 
 // ---- Onboarding -----------------------------------------------------------------------------
 
+namespace {
+
+OnboardingManager* Onboarding() {
+  return GameManager::gm ? GameManager::gm->managers().onboardingManager : nullptr;
+}
+
+}  // namespace
+
 void EconomyLinks::HideOnboardingHand() {
-  // Until the onboarding exists there is no hand to hide.
+  if (OnboardingManager* onboarding = Onboarding()) onboarding->HideOnboardingHand();
 }
 
 void EconomyLinks::IncrementOnboarding() {
-  // Until the onboarding exists there is no step to advance.
+  if (OnboardingManager* onboarding = Onboarding()) onboarding->IncrementOnboarding();
 }
 
 void EconomyLinks::ResetSessionsWithoutUpgrade() {
-  // Until the onboarding exists there is no counter to reset.
+  if (OnboardingManager* onboarding = Onboarding()) onboarding->ResetSessionsWithoutUpgrade();
 }
 
 // ---- Sound ----------------------------------------------------------------------------------

@@ -15,11 +15,6 @@ constexpr float kFieldOfView = 20;  // degrees; a narrow lens keeps the grid's e
 
 }  // namespace
 
-void SetLayerTree(engine::GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerTree(child->gameObject(), layer);
-}
-
 void PictureStudio::Setup(const Layout& layout) {
   Release();
   _layout = layout;
@@ -53,11 +48,11 @@ void PictureStudio::Setup(const Layout& layout) {
   _camera->backgroundColor = _layout.background;
   _camera->cullingMask = 1u << kShopPreviewLayer;
   _camera->targetTexture = _texture;
-  SetLayerTree(*_grid, kShopPreviewLayer);
+  _grid->SetLayerRecursively(kShopPreviewLayer);
 }
 
 void PictureStudio::Finish() {
-  if (_grid) SetLayerTree(*_grid, kShopPreviewLayer);
+  if (_grid) _grid->SetLayerRecursively(kShopPreviewLayer);
 }
 
 engine::Transform* PictureStudio::Cell(int index) {

@@ -24,9 +24,6 @@ namespace pitmaw {
 // The interface layer no level camera draws: the shop's studio and its turning preview.
 inline constexpr int kShopPreviewLayer = 21;
 
-// Sets `layer` on the object and everything under it.
-void SetLayerTree(engine::GameObject& go, int layer);
-
 class PictureStudio final : public engine::Component {
  public:
   struct Layout {

@@ -19,7 +19,6 @@
 #include "game/economy/PictureStudio.h"
 #include "game/economy/ShopOverlays.h"
 #include "game/economy/ShopPurchase.h"
-#include "game/economy/TrialSkin.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/CollectionsExtensions.h"
 #include "game/foundation/SaveManager.h"
@@ -73,10 +72,12 @@ void ShopItem::AfterBannersShown() {
 void ShopItem::AfterUnlockedByPlayer() {
   auto* shop = dynamic_cast<ShopManager*>(owner());
   if (!shop) return;
-  // A bought or earned skin leaves the trial pool; the level's offer follows the new pick.
-  shop->InitRVSkin();
+  // A bought or earned skin leaves the trial pool; the level's pick-up follows the new pick,
+  // under the same rules as at the scene start.
   if (Hub())
-    if (TrialSkin* trial = Hub()->managers().trialSkin) trial->EnableTrialSkin();
+    Hub()->CheckTrialSkin();
+  else
+    shop->InitRVSkin();
 }
 
 // ---- first frame -----------------------------------------------------------------------------
@@ -244,7 +245,7 @@ void ShopManager::InitPlayerSkin() {
         BuildHoleSkin(LoadHoleSkin(point.gameObject().name()), point.parent(), point.localScale().x);
     model.transform().SetLocalPosition(point.localPosition());
     model.transform().SetLocalRotation(point.localRotation());
-    SetLayerTree(model, kShopPreviewLayer);
+    model.SetLayerRecursively(kShopPreviewLayer);
     model.SetActive(true);
     slot.spawnedSkin = engine::Ref<engine::GameObject>(&model);
   }
@@ -278,16 +279,7 @@ void ShopManager::OpenShop() {
 
   _overlayShownBeforeOpen = FadeOutOverlays(overlayCanvas, kFadeSeconds);
   FadeOutGroup(weaponShopCanvas, kFadeSeconds);
-  if (_canvasGroup) {
-    engine::Tweens::Kill(*_canvasGroup);
-    _canvasGroup->alpha = 0;
-    engine::GameObject* blocker = _touchBlocker;
-    engine::DOFade(*_canvasGroup, 1, kFadeSeconds).SetEase(engine::Ease::Linear).OnComplete([blocker] {
-      SetActive(blocker, false);
-    });
-  } else {
-    SetActive(_touchBlocker, false);
-  }
+  FadeInShopPanel(_canvasGroup, _touchBlocker, kFadeSeconds);
   advert::SendRewardedSuggestion("Shop_EarnDiamonds");
 }
 

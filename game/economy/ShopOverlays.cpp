@@ -25,6 +25,19 @@ void FadeInGroup(engine::CanvasGroup* group, float seconds) {
   engine::DOFade(*group, 1, seconds).SetEase(engine::Ease::Linear);
 }
 
+void FadeInShopPanel(engine::CanvasGroup* panel, engine::GameObject* blocker, float seconds) {
+  if (!panel) {
+    if (blocker) blocker->SetActive(false);
+    return;
+  }
+  engine::Tweens::Kill(*panel);
+  panel->alpha = 0;
+  engine::Ref<engine::GameObject> ref(blocker);
+  engine::DOFade(*panel, 1, seconds).SetEase(engine::Ease::Linear).OnComplete([ref] {
+    if (engine::GameObject* b = ref.Get()) b->SetActive(false);
+  });
+}
+
 bool IsGroupShown(const engine::CanvasGroup* group) {
   return group && group->gameObject().activeSelf() && group->interactable;
 }

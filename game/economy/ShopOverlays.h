@@ -6,7 +6,8 @@
 
 namespace engine {
 class CanvasGroup;
-}
+class GameObject;
+}  // namespace engine
 
 namespace pitmaw {
 
@@ -21,6 +22,10 @@ void FadeInGroup(engine::CanvasGroup* group, float seconds);
 // Fades back in the groups `shown` marks (a list of another length marks none).
 void FadeInOverlays(const std::vector<engine::CanvasGroup*>& groups, const std::vector<bool>& shown,
                     float seconds);
+
+// A shop's own panel coming up: `panel` fades in from 0 in `seconds` while `blocker` takes the
+// taps, and the blocker goes once the fade ends (at once without a panel group).
+void FadeInShopPanel(engine::CanvasGroup* panel, engine::GameObject* blocker, float seconds);
 
 // Whether the group's object is shown and not on its way out.
 [[nodiscard]] bool IsGroupShown(const engine::CanvasGroup* group);

@@ -4,10 +4,17 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "game/economy/ShopManager.h"
+#include "game/hole/LevelData.h"
 #include "game/hole/PlayerController.h"
 #include "game/session/GameManager.h"
 
 namespace pitmaw {
+
+namespace {
+
+constexpr float kStandOpening = 1.0f;  // metres: the skin's opening on the pick-up's stand
+
+}  // namespace
 
 void TrialSkin::EnableTrialSkin() {
   GameManager* hub = GameManager::gm;
@@ -29,7 +36,8 @@ void TrialSkin::EnableTrialSkin() {
   model->transform().SetParent(_spawnPoint->parent(), false);
   model->transform().SetLocalPosition(_spawnPoint->localPosition());
   model->transform().SetLocalRotation(_spawnPoint->localRotation());
-  model->transform().SetLocalScale(_spawnPoint->localScale());
+  // The hole's skins are made for its opening; on the stand the opening is kStandOpening across.
+  model->transform().SetLocalScale(_spawnPoint->localScale() * (kStandOpening / kHoleMetresPerScale));
   // Shown with the pick-up: the model is part of it, not of the hole.
   model->SetActive(false);
   _model = engine::Ref<engine::GameObject>(model);

@@ -298,16 +298,7 @@ void WeaponsShop::OpenShop() {
   SetActive(_shopPanel, true);
   _overlayShownBeforeOpen = FadeOutOverlays(overlayCanvas, kFadeSeconds);
   FadeOutGroup(holeShopCanvas, kFadeSeconds);
-  if (_canvasGroup) {
-    engine::Tweens::Kill(*_canvasGroup);
-    _canvasGroup->alpha = 0;
-    engine::GameObject* blocker = _touchBlocker;
-    engine::DOFade(*_canvasGroup, 1, kFadeSeconds).SetEase(engine::Ease::Linear).OnComplete([blocker] {
-      SetActive(blocker, false);
-    });
-  } else {
-    SetActive(_touchBlocker, false);
-  }
+  FadeInShopPanel(_canvasGroup, _touchBlocker, kFadeSeconds);
   advert::SendRewardedSuggestion("ShopWeapons_EarnDiamonds");
 }
 

@@ -90,7 +90,7 @@ LevelMenuManager& LevelMenuManager::BuildMenu(engine::Transform& canvas) {
   engine::GameObject& panel = engine::CreateUIObject("LevelMenu", &canvas);
   panel.rectTransform()->Stretch();
   auto& dim = panel.AddComponent<engine::Image>();
-  dim.color = engine::Color(0, 0, 0, 0.6f);  // blocks taps on the home screen behind it
+  dim.color = engine::Color{0, 0, 0, 0.6f};  // blocks taps on the home screen behind it
 
   engine::GameObject& window = engine::CreateUIObject("Window", &panel.transform());
   window.rectTransform()->SetSizeDelta({940, 1500});
@@ -130,7 +130,7 @@ LevelMenuManager& LevelMenuManager::BuildMenu(engine::Transform& canvas) {
   viewRect->SetAnchoredPosition({0, -90});
   viewport.AddComponent<engine::RectMask2D>();
   auto& viewHit = viewport.AddComponent<engine::Image>();  // takes the drags between buttons
-  viewHit.color = engine::Color(1, 1, 1, 0);
+  viewHit.color = engine::Color{1, 1, 1, 0};
   auto& scroll = viewport.AddComponent<engine::ScrollRect>();
   scroll.horizontal = false;
   scroll.movementType = engine::ScrollRect::MovementType::Elastic;

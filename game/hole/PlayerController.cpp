@@ -34,6 +34,7 @@
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/Templates.h"
+#include "game/rewards/ChestRewardHandler.h"
 #include "game/run/Weapon.h"
 #include "game/session/GameManager.h"
 
@@ -46,6 +47,21 @@ constexpr float kMagnetForce = 3.5f;    // newtons toward the attraction point
 constexpr float kMagnetReach = 0.1f;    // metres beyond the swallow sphere
 constexpr float kSizeStepSpeed = 0.1f;  // speed gained per hole level
 constexpr int kBoostedStepEvery = 5;    // size-upgrade levels past the table per boosted step
+// The pull toward the opening of an object at the floor, as a share of gravity plus the downward
+// pull: above the rim's friction (about a quarter of the weight), so it slides.
+constexpr float kInwardPull = 0.5f;
+constexpr float kTipSpin = 8.0f;     // radians per second squared, turning its top toward the opening
+constexpr float kMaxTipSpin = 3.0f;  // radians per second: tipped no faster than this
+// Below the floor (fully from kThroatDepth opening radii down), what falls is held within the
+// inner kThroatCore of the moving shaft's radius: a spring of this stiffness (per second
+// squared) on the distance beyond it and a damping (per second) of its speed across the shaft,
+// critically damped at 12 rad/s, so it is inside before it could leave the swallow sphere short
+// of the pit trigger. One step changes its speed by at most kThroatMaxChange metres per second.
+constexpr float kThroatDepth = 0.15f;
+constexpr float kThroatCore = 0.35f;
+constexpr float kThroatStiffness = 144.0f;
+constexpr float kThroatDamping = 24.0f;
+constexpr float kThroatMaxChange = 1.0f;
 
 void SetLayerOf(engine::GameObject* go, int layer) {
   if (go) go->SetLayer(layer);
@@ -80,6 +96,7 @@ void PlayerController::Awake() {
   victims.reserve(kQueryBufferSize);
   magnetizedRbs.reserve(kQueryBufferSize);
   _childColliders.reserve(16);
+  _fallenIn.reserve(256);
 }
 
 void PlayerController::Start() {
@@ -126,10 +143,54 @@ void PlayerController::Update() {
 
 void PlayerController::FixedUpdate() {
   if (!PlayRunning()) return;
+  const Vector3 from = _rbMover ? _rbMover->transform().position() : transform().position();
   MoveHole();
+  const float dt = engine::Time::fixedDeltaTime();
+  const Vector3 centre = _rbMover ? targetPos : from;
+  PullVictims(centre, (centre - from) / dt);
+}
+
+void PlayerController::PullVictims(const Vector3& centre, const Vector3& holeVelocity) {
   const GameManagerTuning& tuning = GameManager::Tuning();
-  const float pull = scale * tuning.gravity * engine::Time::fixedDeltaTime() * tuning.holeForceMultiplier;
-  for (engine::Rigidbody* rb : victims) rb->AddForce(Vector3(0, -pull, 0), engine::ForceMode::VelocityChange);
+  const float dt = engine::Time::fixedDeltaTime();
+  const float pull = scale * tuning.gravity * dt * tuning.holeForceMultiplier;
+  const float radius = std::max(OpeningDiameter(CurrentVisualScale()) / 2, 0.01f);
+  const float inward = kInwardPull * (tuning.gravity * dt + pull);
+  for (engine::Rigidbody* rb : victims) {
+    rb->AddForce(Vector3(0, -pull, 0), engine::ForceMode::VelocityChange);
+    const Vector3 at = rb->position();
+    Vector3 toward(centre.x - at.x, 0, centre.z - at.z);
+    const float distance = glm::length(toward);
+    // 0 while it lies at the floor, 1 once it has sunk kThroatDepth opening radii.
+    const float sunk = std::clamp((centre.y - at.y) / (kThroatDepth * radius), 0.0f, 1.0f);
+    // At the floor it slides toward the opening's centre (harder than the rim's friction holds
+    // it back) and, once over the opening, is tipped toward it: it goes over the edge and
+    // tumbles in instead of dropping straight.
+    if (sunk < 1 && distance > 1e-4f) {
+      const Vector3 in = toward / distance;
+      rb->AddForce(in * (inward * (1 - sunk) * std::min(distance / radius, 1.0f)),
+                   engine::ForceMode::VelocityChange);
+      const Vector3 axis = glm::cross(engine::math::kUp, in);
+      if (distance < radius && glm::dot(rb->angularVelocity(), axis) < kMaxTipSpin)
+        rb->AddTorque(axis * (kTipSpin * dt * (1 - sunk)), engine::ForceMode::VelocityChange);
+    }
+    // Falling through the opening it is carried with the hole and kept within the shaft's core
+    // (a damped spring in the hole's frame, acting on how far it is beyond the core), so it
+    // stays in the pit as the hole moves on and falls into the pit trigger below. Held to the
+    // core, not to the middle, so that what falls together is not crushed into one line and
+    // flung apart.
+    if (sunk > 0) {
+      Vector3 relative = rb->velocity() - holeVelocity;
+      relative.y = 0;
+      Vector3 change = -relative * kThroatDamping;
+      if (const float beyond = distance - kThroatCore * radius; beyond > 0)
+        change += toward / distance * (beyond * kThroatStiffness);
+      change *= sunk * dt;
+      const float size = glm::length(change);
+      if (size > kThroatMaxChange) change *= kThroatMaxChange / size;
+      rb->AddForce(change, engine::ForceMode::VelocityChange);
+    }
+  }
 }
 
 void PlayerController::MoveHole() {
@@ -392,12 +453,19 @@ void PlayerController::AnimateSizeUpText() {
 // ---- scoring -----------------------------------------------------------------------------
 
 void PlayerController::OnTriggerEnter(engine::Collider& other) {
+  engine::Rigidbody* body = other.attachedRigidbody();
+  const engine::Ref<engine::Rigidbody> ref(body);
+  const bool first = body && std::find(_fallenIn.begin(), _fallenIn.end(), ref) == _fallenIn.end();
+  if (first) _fallenIn.push_back(ref);
+  const float before = totalPower;
   Weapon* weapon = other.gameObject().GetComponentInParent<Weapon>(true);
-  if (!weapon) return;
-  if (std::find(collectedWeapons.begin(), collectedWeapons.end(), weapon) != collectedWeapons.end()) return;
-  collectedWeapons.push_back(weapon);
-  if (GameManager::gm) GameManager::gm->WeaponsOfEachType(weapon->level);
-  AddScore(static_cast<float>(weapon->CollectibleScore * scoreMultiplier), weapon);
+  if (weapon &&
+      std::find(collectedWeapons.begin(), collectedWeapons.end(), weapon) == collectedWeapons.end()) {
+    collectedWeapons.push_back(weapon);
+    if (GameManager::gm) GameManager::gm->WeaponsOfEachType(weapon->level);
+    AddScore(static_cast<float>(weapon->CollectibleScore * scoreMultiplier), weapon);
+  }
+  if (first) OnSwallowed.Invoke(body->gameObject(), totalPower - before);
 }
 
 void PlayerController::AddScore(float amount, Weapon* weapon) {
@@ -516,11 +584,11 @@ void PlayerController::OnTriggerExit(engine::Collider& other) {
     } else if (go.CompareTag(kTagKey)) {
       Freeze(other);
       if (keySpawnVFX) keySpawnVFX->SetActive(true);
-      if (links.collectKey) {
+      if (ChestRewardHandler* chest = gm ? gm->managers().chestRewardHandler : nullptr) {
         engine::Vector2 screen(0);
         if (const engine::Camera* camera = engine::Camera::main(); camera && keySpawnPoint)
           screen = engine::Vector2(camera->WorldToScreenPoint(keySpawnPoint->position()));
-        links.collectKey(screen);
+        chest->CollectKey(screen);
       }
     }
     return;
@@ -575,6 +643,11 @@ void PlayerController::ShowSkin(int index, bool alwaysSetFill) {
     made.transform().SetLocalRotation(data.spawnPoint->localRotation());
     made.SetActive(true);
     data.spawnedSkin = engine::Ref<engine::GameObject>(&made);
+    // The hole's thin rims take the skin's rim colour.
+    if (list == &skins)
+      for (engine::GameObject* ring : {fillRing_default, fillRing_skin})
+        if (auto* r = ring ? ring->GetComponent<engine::MeshRenderer>() : nullptr; r && r->material())
+          r->material()->color = skin.rimColor;
   }
   if (!skins.empty()) {
     const engine::MaterialPtr& material = skins[static_cast<size_t>(index)].holeMat;

@@ -40,13 +40,12 @@ namespace pitmaw {
 
 class Weapon;
 
-// Calls into parts of the game that are built after the hole (key chest, trial skin offer,
-// sound). The game-scene builder fills them once those parts exist; an empty one is skipped.
+// Calls into parts of the game that are built after the hole (trial skin offer, sound). The
+// game-scene builder fills them once those parts exist; an empty one is skipped.
 // The equipped skin and its perks come from the hole skin shop (managers().shopManager); without
 // one the hole wears skin 0 with no perks.
 struct HoleLinks {
-  std::function<void(engine::Vector2)> collectKey;  // key chest: CollectKey(screenPoint)
-  std::function<void()> trialSkinCollected;         // trial skin offer, after the hole wears it
+  std::function<void()> trialSkinCollected;  // trial skin offer, after the hole wears it
   // Sound cue by its AudioType name ("ItemCollect", "BonusItemCollect", "SizeUp",
   // "Upgrade_Size", "Upgrade_Power") and the weapon index: the swallowed weapon's level - 1 (its
   // clip group), or -1 for the cue's own clip.
@@ -103,6 +102,9 @@ class PlayerController final : public engine::Component {
   // A size-up: whether it took the next entry of the scale table (upgradeScales), and the hole
   // level it reached.
   engine::Signal<bool, int> OnSizeUp;
+  // An object fell into the pit (once per body, as it enters the pit trigger), with the power it
+  // added (0 for anything but a weapon counted now).
+  engine::Signal<engine::GameObject&, float> OnSwallowed;
 
   // ---- tuning and state -----------------------------------------------------------------
   float speed = 6;  // metres per second; x hole_speed at level start, +0.1 per size step
@@ -169,6 +171,9 @@ class PlayerController final : public engine::Component {
 
  private:
   void ApplySizing(float s);
+  // The pull on the victims of this physics step; the hole's rim is at `centre` moving at
+  // `holeVelocity` (metres per second).
+  void PullVictims(const engine::Vector3& centre, const engine::Vector3& holeVelocity);
   void SwallowSphere();
   void Magnet();
   void ReleaseVictims();
@@ -184,8 +189,9 @@ class PlayerController final : public engine::Component {
 
   float totalPower = 0;
   float _playerPower = 0;
-  engine::MaterialPtr _fillMaterial;               // the hole mask's pit: the fill the skin colours
-  std::vector<engine::Collider*> _childColliders;  // scratch of the victim release
+  engine::MaterialPtr _fillMaterial;                      // the hole mask's pit: the fill the skin colours
+  std::vector<engine::Collider*> _childColliders;         // scratch of the victim release
+  std::vector<engine::Ref<engine::Rigidbody>> _fallenIn;  // bodies OnSwallowed has reported
 };
 
 }  // namespace pitmaw

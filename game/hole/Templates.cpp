@@ -19,7 +19,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
+#include "game/economy/TrialSkin.h"
 #include "game/hole/HoleFloor.h"
+#include "game/hole/HoleJuice.h"
 #include "game/hole/PlayerController.h"
 #include "game/run/Weapon.h"
 
@@ -109,6 +111,8 @@ void BuildBaked(GameObject& root, const BakedTemplate& baked) {
   if (data.kind == TemplateKind::TrialSkin) {
     GameObject& spawn = engine::CreateGameObject("SpawnPoint", &root.transform());
     spawn.transform().SetLocalPosition(data.spawnPoint);
+    // The game manager finds the pick-up by this component and has the shop's candidate stand on it.
+    root.AddComponent<TrialSkin>()._spawnPoint = &spawn.transform();
   }
 }
 
@@ -224,8 +228,36 @@ GameObject& Ring(GameObject& parent, std::string name, float inner, float outer,
   go.transform().SetLocalPosition(Vector3(0, 0.05f, 0));
   auto material = std::make_shared<engine::Material>(go.name(), color);
   material->unlit = true;
-  go.AddComponent<engine::MeshRenderer>(engine::primitives::Ring(inner, outer, 48), std::move(material));
+  go.AddComponent<engine::MeshRenderer>(engine::primitives::Ring(inner, outer, 64), std::move(material));
   return go;
+}
+
+// The skins' parts lie on the floor around the opening; like the floor they are not drawn over
+// it (a ring part reaching inside the opening shows only outside it).
+const engine::MaterialPtr& HoleSkinMaterial() {
+  static const engine::MaterialPtr material = [] {
+    auto m = std::make_shared<engine::Material>("HoleSkin");
+    m->stencilCutout = true;
+    return m;
+  }();
+  return material;
+}
+
+// A burst of small particles thrown up out of the opening (the swallow's pop; HoleJuice sizes
+// and colours each burst).
+engine::ParticleSystem& Pop(GameObject& parent) {
+  GameObject& go = engine::CreateGameObject("SwallowPop", &parent.transform());
+  go.transform().SetLocalPosition(Vector3(0, 0.05f, 0));
+  auto& ps = go.AddComponent<engine::ParticleSystem>();
+  ps.playOnAwake = false;
+  ps.shape = engine::ParticleSystem::Shape::Cone;
+  ps.coneAngle = 35;
+  ps.startLifetime = {0.35f, 0.6f};
+  ps.gravityModifier = 1.2f;
+  ps.drag = 0.5f;
+  ps.maxParticles = 160;
+  ps.colorOverLifetime = engine::Gradient::Between(engine::Color{1, 1, 1, 1}, engine::Color{1, 1, 1, 0});
+  return ps;
 }
 
 }  // namespace
@@ -247,26 +279,41 @@ void BuildHole(GameObject& root, const PlayerControllerTuning& tuning) {
   pc._rbMover = &body;
   pc.colliders = BuildHoleRim(mover);
 
-  // Visual part: one local unit is `scale` metres, the opening has the radius 10.
+  // Visual part: one local unit is `scale` metres, the opening has the radius 10. What the hole
+  // shows of itself (mask and pit, rim, skin) sits on its body, which the reactions squash and
+  // punch without touching the hole's size.
   const float opening = kHoleMetresPerScale / 2;
   GameObject& visuals = engine::CreateGameObject("Visuals", &root.transform());
   visuals.transform().SetLocalScale(tuning.scale);
   pc.visuals = &visuals.transform();
-  GameObject& mask = engine::CreateGameObject("HoleMask", &visuals.transform());
-  mask.AddComponent<engine::HoleMask>().radius = opening;
+  GameObject& shown = engine::CreateGameObject("Body", &visuals.transform());
+  GameObject& mask = engine::CreateGameObject("HoleMask", &shown.transform());
+  auto& hole = mask.AddComponent<engine::HoleMask>();
+  hole.radius = opening;
+  hole.pitDepth = 6 * opening;       // deeper than the view ever reaches into it
+  hole.shadeDepth = 1.2f * opening;  // what sinks one opening radius is down to a third
   pc.holeMask = pc.holeFill = &mask;
-  pc.fillRing_default =
-      &Ring(visuals, "FillRing_Default", opening, opening * 1.08f, engine::Color{0.92f, 0.92f, 0.95f, 1});
-  pc.fillRing_skin =
-      &Ring(visuals, "FillRing_Skin", opening, opening * 1.04f, engine::Color{0.1f, 0.1f, 0.12f, 1});
+  // Thin rims at the edge, in the skin's rim colour (the plain hole's a little wider).
+  pc.fillRing_default = &Ring(shown, "FillRing_Default", opening, opening * 1.05f, engine::Color{1, 1, 1, 1});
+  pc.fillRing_skin = &Ring(shown, "FillRing_Skin", opening, opening * 1.025f, engine::Color{1, 1, 1, 1});
   pc.fillRing_skin->SetActive(false);
   for (const HoleSkinSlot& slot : tuning.skins) {
-    GameObject& point = engine::CreateGameObject(slot.name, &visuals.transform());
+    GameObject& point = engine::CreateGameObject(slot.name, &shown.transform());
     PlayerController::SkinData data;
     data.holeMat = std::make_shared<engine::Material>("HoleFill_" + slot.name, slot.holeMat);
     data.spawnPoint = &point.transform();
     pc.skins.push_back(std::move(data));
   }
+  auto& juice = root.AddComponent<HoleJuice>();
+  juice.body = &shown.transform();
+  juice.pop = &Pop(root);
+  juice.flash = &Ring(visuals, "SizeUpFlash", opening, opening * 1.15f, engine::Color{1, 0.96f, 0.75f, 0.9f});
+  {
+    auto& flashMaterial = *juice.flash->GetComponent<engine::MeshRenderer>()->material();
+    flashMaterial.transparent = true;
+    flashMaterial.receiveFog = false;
+  }
+  juice.flash->SetActive(false);
   pc.magnetVFX = &Effect(visuals, "MagnetVFX", engine::Color{0.4f, 0.8f, 1, 0.8f}, true).gameObject();
   pc.sizeUpVFX = &Effect(visuals, "SizeUpVFX", engine::Color{1, 0.85f, 0.2f, 1}, false).gameObject();
   pc.powerUpVFX = &Effect(visuals, "PowerUpVFX", engine::Color{1, 0.3f, 0.2f, 1}, false).gameObject();
@@ -289,7 +336,7 @@ GameObject& BuildHoleSkin(const HoleSkin& skin, engine::Transform* parent, float
   model.transform().SetLocalScale(unitsPerHoleUnit);
   if (!skin.parts.empty())
     model.AddComponent<engine::MeshRenderer>(BakeParts(skin.parts, "HoleSkin/" + skin.name),
-                                             LevelObjectMaterial());
+                                             HoleSkinMaterial());
 
   if (skin.particles.rate > 0) {
     GameObject& sparks = engine::CreateGameObject("Particles", &model.transform());

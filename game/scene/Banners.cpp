@@ -28,11 +28,6 @@ using engine::Color;
 using engine::GameObject;
 namespace palette = scene::palette;
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 void BuildTutorial(GameSceneParts& parts) {
   HomeScreenView& view = parts.views.home;
   GameManager* manager = parts.gm;
@@ -42,23 +37,19 @@ void BuildTutorial(GameSceneParts& parts) {
   GameObject& first = scene::FullNode(*parts.overlayCanvas, "FirstTutorialCanvas");
   view._firstTutorialCanvas = &first.AddComponent<engine::CanvasGroup>();
   scene::AddImage(first, "", palette::kShade, /*raycast*/ true);
+  // The demonstration (BuildTutorialDemo) fills the space between the text and the button.
   GameObject& card =
-      scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {920, 900}});
+      scene::Node(first.transform(), "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {920, 1290}});
   scene::AddImage(card, "panel", palette::kPanel.WithAlpha(1));
-  scene::Label(card.transform(), "Title", "Welcome!", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 140}},
+  scene::Label(card.transform(), "Title", "Welcome!", {{0.5f, 1}, {0.5f, 1}, {0, -40}, {860, 140}},
                {.size = 120, .color = palette::kYellow, .outline = 0.3f});
   scene::Label(card.transform(), "Body", "You are the hole.\nSwallow every weapon\non the ground!",
-               {{0.5f, 1}, {0.5f, 1}, {0, -210}, {860, 300}}, {.size = 64});
-  const char* icons[] = {"Bullet", "Grenade", "Shuriken", "Nuke"};
-  for (int i = 0; i < 4; ++i)
-    scene::AddImage(scene::Node(card.transform(), icons[i],
-                                {{0.5f, 0}, {0.5f, 0}, {-255.0f + 170.0f * i, 290}, {130, 130}}),
-                    icons[i], palette::kWhite);
+               {{0.5f, 1}, {0.5f, 1}, {0, -180}, {860, 230}}, {.size = 62});
   scene::ButtonParts ok =
       scene::MakeButton(card.transform(), "FirstTutorialOkButton",
                         {{0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 170}}, palette::kGreen, "OK!", 96);
   ok.animator->_onClickEvents.AddListener([manager] { manager->FirstTutorialOkayClicked(); });
-  SetLayerRecursive(first, scene::UpgradeButtonLayer());
+  scene::KeepHome(first);
   first.SetActive(false);
 
   // A marker over the hole while the card is up.
@@ -134,7 +125,7 @@ void BuildNoInternetPopup(GameSceneParts& parts) {
   scene::ButtonParts reconnect =
       scene::MakeButton(popup.transform(), "ReconnectButton", {{0.5f, 0}, {0.5f, 0}, {0, 70}, {520, 160}},
                         palette::kBlue, "RECONNECT", 68);
-  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  scene::KeepHome(panel);
   panel.SetActive(false);
 
   engine::GameObject& watcher = engine::CreateGameObject("ConnectivityManager");
@@ -168,7 +159,7 @@ void BuildBanners(GameSceneParts& parts) {
 
   LevelMenuManager& menu = LevelMenuManager::BuildMenu(*parts.overlayCanvas);
   // The menu's shade covers the screen: a tap on it must not start play behind the menu.
-  SetLayerRecursive(menu.gameObject(), scene::UpgradeButtonLayer());
+  scene::KeepHome(menu.gameObject());
   parts.managers.levelMenuManager = &menu;
 
   BuildNoInternetPopup(parts);

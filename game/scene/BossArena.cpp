@@ -30,6 +30,7 @@
 #include "game/boss/BossWeaponButton.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/PlayerController.h"
+#include "game/rewards/EndScreen.h"
 #include "game/run/RunLayers.h"
 #include "game/run/Stickman.h"
 #include "game/run/StickmanClips.h"
@@ -310,6 +311,9 @@ void BuildBossBattle(GameSceneParts& parts) {
   BuildUnlockConfetti(parts, battle);
   BuildUnlockPanel(parts, battle, tuning);
   BindWeaponButtons(parts, battle);
+  // The end screens count the fight's damage on a boss level.
+  for (EndScreen* screen : {parts.managers.winPanel, parts.managers.losePanel})
+    if (screen) screen->links.fetchPercentDamage = [&battle] { return battle.FetchPercentDamage(); };
   // Until the run exists: battle.links is left empty, and the fight decides and pays by itself.
 }
 

@@ -51,11 +51,20 @@ void BuildGameScene(engine::Scene& scene) {
   BuildRevivePanel(parts);
   BuildBanners(parts);
   BuildPowerups(parts);
+  // Before the settings and the shops: their panels cover these entries when they open.
+  BuildDailyRewards(parts);
+  BuildFortuneWheel(parts);
+  BuildKeyChest(parts);
   BuildSettings(parts);
   BuildRatingPrompt(parts);
   BuildShops(parts);
+  BuildEndScreens(parts);
   BuildStorageBanner(parts);
   BuildBossBattle(parts);
+  BuildOnboarding(parts);
+  BuildTutorialDemo(parts);
+  BuildLevelBanners(parts);
+  BuildTrialSkinOffer(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole names its cues; the resident audio manager plays them.

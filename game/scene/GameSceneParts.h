@@ -55,17 +55,25 @@ struct GameSceneParts {
 };
 
 // The groups, in the order BuildGameScene calls them.
-void BuildManagers(GameSceneParts& parts);       // game manager, advert, audio manager
-void BuildLevelWorld(GameSceneParts& parts);     // floors, hole, camera rig, light, fog, level manager
-void BuildHud(GameSceneParts& parts);            // timer, power bar, labels, weapons, joystick, counters
-void BuildHomeScreen(GameSceneParts& parts);     // tap to play, upgrades, level menu button
-void BuildRevivePanel(GameSceneParts& parts);    // the revive offer
-void BuildBanners(GameSceneParts& parts);        // time-up banner, bonus text, tutorial, popups, menu
-void BuildPowerups(GameSceneParts& parts);       // powerup row and popup, combo offer, speed signs
-void BuildSettings(GameSceneParts& parts);       // gear, settings panel, privacy settings screen
-void BuildRatingPrompt(GameSceneParts& parts);   // rating manager, its prompt, the store's dialog
-void BuildShops(GameSceneParts& parts);          // the hole skin and weapon skin shops and their entries
-void BuildStorageBanner(GameSceneParts& parts);  // "progress cannot be saved right now"
-void BuildBossBattle(GameSceneParts& parts);     // the giant, the arena's mounts, health bar, unlock panel
+void BuildManagers(GameSceneParts& parts);        // game manager, advert, audio manager
+void BuildLevelWorld(GameSceneParts& parts);      // floors, hole, camera rig, light, fog, level manager
+void BuildHud(GameSceneParts& parts);             // timer, power bar, labels, weapons, joystick, counters
+void BuildHomeScreen(GameSceneParts& parts);      // tap to play, upgrades, level menu button
+void BuildRevivePanel(GameSceneParts& parts);     // the revive offer
+void BuildBanners(GameSceneParts& parts);         // time-up banner, bonus text, tutorial, popups, menu
+void BuildPowerups(GameSceneParts& parts);        // powerup row and popup, combo offer, speed signs
+void BuildDailyRewards(GameSceneParts& parts);    // the daily reward track, its panel and button
+void BuildFortuneWheel(GameSceneParts& parts);    // the fortune wheel, its panel and button
+void BuildKeyChest(GameSceneParts& parts);        // the key strip, the chest panel and its button
+void BuildSettings(GameSceneParts& parts);        // gear, settings panel, privacy settings screen
+void BuildRatingPrompt(GameSceneParts& parts);    // rating manager, its prompt, the store's dialog
+void BuildShops(GameSceneParts& parts);           // the hole skin and weapon skin shops and their entries
+void BuildEndScreens(GameSceneParts& parts);      // the win and lose end screens, the reward multiplier
+void BuildStorageBanner(GameSceneParts& parts);   // "progress cannot be saved right now"
+void BuildOnboarding(GameSceneParts& parts);      // the onboarding's shades and hands, its manager
+void BuildTutorialDemo(GameSceneParts& parts);    // the demonstration on the level 0 welcome card
+void BuildLevelBanners(GameSceneParts& parts);    // boss and bonus banners, boss claim, gems for a video
+void BuildTrialSkinOffer(GameSceneParts& parts);  // the offer to keep the trial skin
+void BuildBossBattle(GameSceneParts& parts);      // the giant, the arena's mounts, health bar, unlock panel
 
 }  // namespace pitmaw

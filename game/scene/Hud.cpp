@@ -2,7 +2,8 @@
 // labels, the timer (or fuel gauge), the power bar with the best-try marker, the bonus level
 // label, the weapons panel, the restart and zoom buttons, the joystick and the layer the coins
 // fly across. The texts that follow the hole (power gains, the size-up label and the size ring)
-// sit on the world canvas.
+// sit on the world canvas, the floating ones kept apart by a stack. Each swallowed weapon's power
+// flies from the hole to the bar; reaching the target makes the bar glow and pops a banner.
 #include <array>
 #include <string>
 
@@ -24,8 +25,10 @@
 #include "engine/ui/UiTweens.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/hole/CameraController.h"
+#include "game/hole/FloatingTextStack.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/hole/PowerFlight.h"
 #include "game/run/WeaponLooks.h"
 #include "game/scene/FollowWorldPoint.h"
 #include "game/scene/GameSceneParts.h"
@@ -228,16 +231,25 @@ void BuildHoleFollowers(GameSceneParts& parts) {
   follow.target = &pc->transform();
   follow.worldOffset = {0, 1.2f, 0};
 
+  // The floating texts (power gains, the size-up label) rise from above the size ring and are
+  // kept apart by the stack: none overlaps another, nor the ring below them.
   GameObject& powerTexts =
-      scene::Node(anchor.transform(), "PowerTextParent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {10, 10}});
+      scene::Node(anchor.transform(), "PowerTextParent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {10, 10}});
   pc->powerTextParent = &powerTexts.transform();
+  auto& stack = powerTexts.AddComponent<FloatingTextStack>();
+  stack.floor = -30;  // the ring's top (70 + 42 on the anchor) and a little air
 
-  // The size-up label: its first child rises while the label pops and fades.
+  // The size-up label pops, holds and fades (the hole animates it) while it rises slowly.
   GameObject& sizeUp =
-      scene::Node(anchor.transform(), "SizeUpText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 140}});
+      scene::Node(powerTexts.transform(), "SizeUpText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 130}});
   sizeUp.AddComponent<engine::CanvasGroup>().alpha = 0;
+  auto& floating = sizeUp.AddComponent<FloatingText>();
+  floating.riseSpeed = 40;
+  floating.lifetime = 1.5f;
+  floating.fadeFrom = -1;
+  floating.keep = true;
   scene::Label(sizeUp.transform(), "SizeUpLabel", "SIZE UP!",
-               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 140}},
+               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 130}},
                {.size = 90, .color = palette::kYellow, .outline = 0.3f});
   sizeUp.SetActive(false);
   pc->sizeUpText = &sizeUp;
@@ -298,6 +310,10 @@ void ShowPowerAndSizeSteps(GameSceneParts& parts, engine::Text& attemptLabel) {
     }
     value->SetText(fmt::format("{:.1f}<sprite=0>", total));
   });
+  // A size-up shows its label again from the bottom of the floating texts.
+  if (pc->sizeUpText)
+    if (auto* label = pc->sizeUpText->GetComponent<FloatingText>())
+      pc->OnSizeUp.AddListener([label](bool, int) { label->Restart(); });
   // From the third step of the scale table on, the timer gives the growing hole room: what it
   // draws shrinks by 1.25 at each step (to 64 % at the table's end).
   pc->OnSizeUp.AddListener([timer = view.timerTransform](bool fromScaleTable, int holeLevel) {
@@ -305,6 +321,66 @@ void ShowPowerAndSizeSteps(GameSceneParts& parts, engine::Text& attemptLabel) {
     if (!fromScaleTable || holeLevel <= 3) return;
     engine::Transform& body = *timer->GetChild(0);
     engine::DOScale(body, body.localScale() / kTimerShrink, 0.1f);
+  });
+}
+
+// Each swallowed weapon's power flies from the hole to the bar's fill, and the bar's number
+// kicks as it lands.
+void FlyPowerToTheBar(GameSceneParts& parts) {
+  const HudView& view = parts.views.hud;
+  if (!parts.pc || !parts.flyLayer || !view.attackPowerSlider) return;
+  auto& flight = parts.flyLayer->gameObject().AddComponent<PowerFlight>();
+  flight.hole = parts.pc;
+  flight.layer = parts.flyLayer->gameObject().rectTransform();
+  flight.target = view.attackPowerSlider->fillRect.Get();
+  flight.arrival = view.attackPowerCurrentValue ? &view.attackPowerCurrentValue->transform() : nullptr;
+}
+
+// Reaching the target: the bar glows from then on and a banner pops up under it (the game
+// manager bursts the confetti; the bar's jump and the attempt label are ShowPowerAndSizeSteps').
+void CelebrateTheTarget(GameSceneParts& parts) {
+  GameManager& gm = *parts.gm;
+  const HudView& view = parts.views.hud;
+  engine::RectTransform* holder = view.progressBarHolder;
+  if (!holder) return;
+  GameObject& glow = scene::Node(*holder, "TargetGlow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {780, 124}});
+  glow.transform().SetAsFirstSibling();  // behind the bar
+  engine::Image& glowImage = scene::AddImage(glow, "button", palette::kYellow.WithAlpha(0));
+  glow.SetActive(false);
+
+  GameObject& banner =
+      scene::Node(*parts.hudCanvas, "TargetBanner", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -570}, {760, 150}});
+  auto& group = banner.AddComponent<engine::CanvasGroup>();
+  group.blocksRaycasts = false;  // the finger steering under it keeps the joystick
+  scene::AddImage(banner, "button", palette::kGreen);
+  scene::Label(banner.transform(), "TargetBannerText", "COMPLETE",
+               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {720, 140}},
+               {.size = 96, .color = palette::kWhite, .outline = 0.3f});
+  banner.SetActive(false);
+
+  engine::Image* fill = nullptr;
+  if (view.attackPowerSlider && view.attackPowerSlider->fillRect)
+    fill = view.attackPowerSlider->fillRect->gameObject().GetComponent<engine::Image>();
+  gm.OnTargetPowerReached.AddListener([&glow, &glowImage, &banner, &group, fill] {
+    glow.SetActive(true);
+    engine::Tweens::Kill(glowImage);
+    glowImage.color.a = 0.25f;
+    engine::DOFade(glowImage, 0.85f, 0.45f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+    if (fill) engine::DOColor(*fill, palette::kYellow, 0.3f);
+    banner.SetActive(true);
+    engine::Transform& t = banner.transform();
+    engine::Tweens::Kill(t);
+    engine::Tweens::Kill(group);
+    group.alpha = 1;
+    engine::DOScale(t, 1.0f, 0.35f).From(engine::Vector3(0)).SetEase(engine::Ease::OutBack);
+    engine::DOFade(group, 0, 0.35f).SetDelay(1.6f).OnComplete([&banner] { banner.SetActive(false); });
+  });
+  // The glow stays until the hole phase ends.
+  gm.OnPhaseEnded.AddListener([&glow, &glowImage](bool) {
+    engine::Tweens::Kill(glowImage);
+    glow.SetActive(false);
   });
 }
 
@@ -365,6 +441,8 @@ void BuildHud(GameSceneParts& parts) {
   BuildWeaponsPanel(parts);
   BuildHoleFollowers(parts);
   ShowPowerAndSizeSteps(parts, attempt);
+  FlyPowerToTheBar(parts);
+  CelebrateTheTarget(parts);
 
   // Restart (not on level 0) and zoom, down the right edge while playing.
   scene::ButtonParts restart = scene::MakeButton(

@@ -29,11 +29,6 @@ using engine::Color;
 using engine::GameObject;
 namespace palette = scene::palette;
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 struct PowerupLook {
   std::string name;         // "Timer", "Magnet", "Speed": object names and the video placement
   std::string title;        // on the button
@@ -202,7 +197,7 @@ void BuildPopup(GameSceneParts& parts, const std::array<Powerup*, 3>& powerups,
 
   scene::ButtonParts close = BuildCloseButton(body.transform(), "PowerupPopupCloseButton");
   close.animator->_onClickEvents.AddListener([manager] { manager->PowerupPopupClosed(); });
-  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  scene::KeepHome(panel);
   panel.SetActive(false);
   view.powerupPopup = &panel;
   view.powerupPopupCloseButton = close.root;
@@ -243,7 +238,7 @@ void BuildCombo(GameSceneParts& parts, const std::array<PowerupLook, 3>& looks) 
 
   scene::ButtonParts close = BuildCloseButton(popup.transform(), "PowerupComboCloseButton");
   close.animator->_onClickEvents.AddListener([manager] { manager->PowerupComboClosed(); });
-  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  scene::KeepHome(panel);
   panel.SetActive(false);
   view.powerupComboPanel = &panel;
   view.powerupComboPopup = popup.rectTransform();

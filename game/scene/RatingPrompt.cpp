@@ -24,11 +24,6 @@ namespace palette = scene::palette;
 const Color kDialogBody = Color::FromHex(0xF4F6FA);
 const Color kDialogText = Color::FromHex(0x1B2333);
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 void BuildPrompt(GameSceneParts& parts, RatingManager& rating) {
   GameObject& panel = scene::FullNode(*parts.overlayCanvas, "RatingPanel");
   scene::AddImage(panel, "", palette::kShade, /*raycast*/ true);
@@ -57,7 +52,7 @@ void BuildPrompt(GameSceneParts& parts, RatingManager& rating) {
   decline.animator->_onClickEvents.AddListener([] {
     if (RatingManager::instance) RatingManager::instance->NoThanksClicked();
   });
-  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  scene::KeepHome(panel);
   panel.SetActive(false);
   rating.SetPrompt(panel, popup.transform());
   parts.views.home.modals.push_back(&panel);
@@ -108,7 +103,7 @@ void BuildStoreReviewDialog(GameSceneParts& parts) {
     if (StoreReviewDialog* d = ref.Get()) d->SubmitClicked();
   });
   review.submitBackground = submit.background;
-  SetLayerRecursive(root, scene::UpgradeButtonLayer());
+  scene::KeepHome(root);
   panel.SetActive(false);
 }
 

@@ -18,12 +18,9 @@ namespace {
 
 constexpr int kUpgradeButtonLayer = 16;  // the interface layer named "UpgradeButton"
 
-void SetLayerRecursive(engine::GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 }  // namespace
+
+void KeepHome(engine::GameObject& go) { go.SetLayerRecursively(UpgradeButtonLayer()); }
 
 engine::GameObject& Node(engine::Transform& parent, std::string name, const Place& place) {
   engine::GameObject& go = engine::CreateUIObject(std::move(name), &parent);
@@ -85,7 +82,7 @@ ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place&
     engine::GameObject& text = FullNode(go.transform(), name + "Label");
     parts.label = &AddText(text, label, {.size = labelSize});
   }
-  if (keepsHome) SetLayerRecursive(go, UpgradeButtonLayer());
+  if (keepsHome) KeepHome(go);
   return parts;
 }
 

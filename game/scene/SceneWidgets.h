@@ -94,6 +94,9 @@ std::shared_ptr<const engine::TextSpriteAsset> SpriteAsset(std::initializer_list
 
 // The interface layer whose taps do not start play, defined once.
 int UpgradeButtonLayer();
+// Puts `go` and everything under it on that layer: a tap on it never starts play (popups,
+// modals, the level menu).
+void KeepHome(engine::GameObject& go);
 
 }  // namespace scene
 }  // namespace pitmaw

@@ -26,11 +26,6 @@ constexpr float kKnobOff = -36;  // ... when off
 const Color kSwitchOn = palette::kGreen;
 const Color kSwitchOff = palette::kGrey;
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 struct SwitchParts {
   ButtonAnimator* animator = nullptr;
   engine::Image* background = nullptr;
@@ -103,7 +98,7 @@ void BuildPrivacyScreen(GameSceneParts& parts) {
   analytics.animator->_onClickEvents.AddListener(on(&PrivacySettingsScreen::ToggleAnalytics));
   save.animator->_onClickEvents.AddListener(on(&PrivacySettingsScreen::SaveClicked));
   close.animator->_onClickEvents.AddListener(on(&PrivacySettingsScreen::CloseClicked));
-  SetLayerRecursive(root, scene::UpgradeButtonLayer());
+  scene::KeepHome(root);
   panel.SetActive(false);
 }
 
@@ -166,7 +161,7 @@ void BuildSettings(GameSceneParts& parts) {
   music.animator->_onClickEvents.AddListener(on(&SettingsPanel::ToggleMusic));
   haptics.animator->_onClickEvents.AddListener(on(&SettingsPanel::ToggleHaptics));
   privacy.animator->_onClickEvents.AddListener(on(&SettingsPanel::ShowGDPR));
-  SetLayerRecursive(holder, scene::UpgradeButtonLayer());
+  scene::KeepHome(holder);
 
   HomeScreenView& view = parts.views.home;
   view.settingsButton = gear.root;

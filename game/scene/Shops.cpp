@@ -40,8 +40,6 @@ void Burst::OnEnable() {
       .SetTarget(t, *go);
 }
 
-void KeepHome(GameObject& root) { SetLayerTree(root, scene::UpgradeButtonLayer()); }
-
 Panel MakePanel(engine::Transform& canvas, const std::string& name, std::string_view title,
                 const Color& color) {
   Panel panel;

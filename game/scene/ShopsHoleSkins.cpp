@@ -111,7 +111,7 @@ GameObject& BuildPreview(ShopManager& shop, engine::RawImage& image, GameScenePa
     data.spawnPoint = &point.transform();
     shop.skins.push_back(std::move(data));
   }
-  SetLayerTree(setup, kShopPreviewLayer);
+  setup.SetLayerRecursively(kShopPreviewLayer);
   parts.views.home.renderTexs.push_back(texture.get());
   parts.views.home.rawImages.push_back(&image);
   // The texture lives as long as the preview (the turntable holds it).
@@ -296,7 +296,7 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
   studio.transform().SetPosition(kHoleStudioPosition);
   shop.studio = &studio.AddComponent<PictureStudio>();
 
-  KeepHome(*panel.root);
+  scene::KeepHome(*panel.root);
   panel.root->SetActive(false);
 }
 

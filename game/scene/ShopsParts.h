@@ -54,9 +54,6 @@ void MakeBanners(engine::Transform& card, ShopCard& item, engine::Vector2 size);
 // A yellow frame around a card, hidden; the card's activeOutline.
 engine::GameObject& MakeOutline(engine::Transform& card, engine::Vector2 size);
 
-// Puts every object of the panel on the "UpgradeButton" layer: a tap in a shop never starts play.
-void KeepHome(engine::GameObject& root);
-
 // The entry button of a shop on the home screen, with a fade group; hidden until the hub shows it.
 scene::ButtonParts MakeEntryButton(engine::Transform& canvas, const std::string& name, std::string_view label,
                                    const engine::Color& color, float y, std::string_view icon);

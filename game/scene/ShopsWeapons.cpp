@@ -127,7 +127,7 @@ void BuildWeaponShop(GameSceneParts& parts) {
   studio.transform().SetPosition(kWeaponStudioPosition);
   shop.studio = &studio.AddComponent<PictureStudio>();
 
-  KeepHome(*panel.root);
+  scene::KeepHome(*panel.root);
   panel.root->SetActive(false);
 }
 

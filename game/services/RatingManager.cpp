@@ -7,6 +7,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
+#include "game/session/GameManager.h"
 
 namespace pitmaw {
 
@@ -97,8 +98,9 @@ void RatingManager::HideRatingPopup() {
   engine::Ref<engine::GameObject> panel = _ratingPanel;
   auto done = [panel] {
     if (engine::GameObject* p = panel.Get()) p->SetActive(false);
-    // Until the level banners exist: a bonus level whose powerup popup is not up plays its
-    // banner (AnimateBonusLevelBanner of the game manager) here.
+    // The bonus banner held back while the prompt was up; a powerup popup plays it when it closes.
+    GameManager* gm = GameManager::gm;
+    if (gm && gm->state().isBonusLevel && !gm->state().isPowerupPopupShown) gm->AnimateBonusLevelBanner();
   };
   engine::Transform* popup = _ratingPopup.Get();
   if (!popup) {

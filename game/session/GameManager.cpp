@@ -40,7 +40,10 @@
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/LevelMenuManager.h"
+#include "game/hole/OnboardingManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/rewards/ChestRewardHandler.h"
+#include "game/rewards/DailyRewardsHandler.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
 #include "game/services/RatingManager.h"
@@ -221,8 +224,6 @@ void GameManager::CountWeaponPower(int weaponLevel, float power) {
   _state.weaponWiseDamage[static_cast<size_t>(index)] += power;
 }
 
-void GameManager::MarkHoleSkinTrialActive() { _state.isHoleSkinTrialActive = true; }
-
 void GameManager::MarkRvUpgradeUsed() { _state.rvUpgradeUsed = true; }
 
 void GameManager::PowerChanged(float totalPower) {
@@ -307,7 +308,7 @@ engine::Routine GameManager::SceneStart() {
   // The level's trial pick-up, hidden when the phase ends.
   if (_managers.levelManager)
     _trialPickup = engine::Ref<engine::GameObject>(_managers.levelManager->TrialSkinPickup());
-  // Until the trial skins exist: SetTrialSkin is not called here.
+  SetTrialSkin();
   if (RatingManager::instance) RatingManager::instance->CheckForRating();
 
   SetActive(_views.hud.timerFillBar, !_tuning.isFuelBased);
@@ -316,7 +317,9 @@ engine::Routine GameManager::SceneStart() {
   co_await engine::Seconds(0.1f);
 
   SetActive(_views.home._transitionScreen, false);
-  // Until the level banners exist: a bonus level starts without its banner.
+  // The bonus banner waits for the rating prompt or the powerup popup to close.
+  const bool ratingShown = RatingManager::instance && RatingManager::instance->ShouldShowPopup();
+  if (_state.isBonusLevel && !ratingShown && !_state.isPowerupPopupShown) AnimateBonusLevelBanner();
   _state.canStartGameplay = true;
 }
 
@@ -334,9 +337,7 @@ void GameManager::DecideBossLevel() {
       SaveManager::SaveInt(KEY_CURRENTBOSSLEVEL, level);
       SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
       _state.isBossLevel = false;
-      // Until the boss-level claim exists: the claim panel is shown, and its answer (a later
-      // issue) sets isBossLevel.
-      SetActive(_views.banners.bossLevelClaimPanel, true);
+      ShowBossLevelClaimPanel();
     }
     return;
   }
@@ -414,18 +415,19 @@ void GameManager::SetupHomeScreen(int session) {
     engine::Analytics::DesignEvent("GameLaunched", 0);
   } else {
     const bool highestAboveOne = LevelManager::GetMaxUnlockedLevel() > 1;
-    // Until the onboarding exists there is nothing to teach, so it counts as done.
-    const bool onboardingDone = true;
+    OnboardingManager* onboarding = _managers.onboardingManager;
+    const bool onboardingDone = !onboarding || onboarding->IsOnboardingDone();
     if (SaveManager::LoadInt("IsFirstLaunch", 1) == 1) {
       SetActive(_views.home.powerupPanel, false);
       SetActive(_views.home.powerupPopup, false);
       holeShop = weaponShop = false;
       SaveManager::SaveInt("IsFirstLaunch", 0);
     } else if (session != 2 && onboardingDone) {
-      // Until the daily rewards exist: their Init is not called here.
+      if (_managers.dailyRewardHandler) _managers.dailyRewardHandler->Init(false);
       SetActive(_views.home.fortuneWheelButton, true);
       SetActive(_views.home.upgradePanel, !_state.isBonusLevel);
       SetupPowerupOffer(session);
+      if (onboarding && session == Values().powerup_onboarding) onboarding->ShowPowerupOnboarding();
       holeShop = SaveManager::LoadInt("UnlockPlays", 0) > 2;
       weaponShop = highestAboveOne;
       SetActive(_views.home._tutorialCanvas, false);
@@ -437,7 +439,10 @@ void GameManager::SetupHomeScreen(int session) {
       weaponShop = highestAboveOne;
       SetActive(_views.home._tutorialCanvas, false);
     }
-    // Until the onboarding exists: CheckForOnboarding follows here.
+    if (onboarding) onboarding->CheckForOnboarding();
+    // The chest is offered while every key it needs is held.
+    ChestRewardHandler* chest = _managers.chestRewardHandler;
+    SetActive(_views.home.chestRewardButton, chest && chest->HasAllKeys());
   }
   SetActive(_views.home.holeSkinShopButton, holeShop);
   SetActive(_views.home.weaponShopButton, weaponShop);
@@ -473,7 +478,7 @@ void GameManager::Play() {
   SetActive(_views.home.homescreenGemRVButton, false);
   SetActive(_views.home.fortuneWheelButton, false);
   SetActive(_views.home.chestRewardButton, false);
-  // Until the key chest exists: its canOpenPanel is cleared here.
+  if (_managers.chestRewardHandler) _managers.chestRewardHandler->DisablePanelOpening();
 
   // A second Play (a button and a tap in one frame) must not run the counters twice as fast.
   CancelInvoke("UpdateGameplayDuration");
@@ -500,7 +505,7 @@ void GameManager::Play() {
   _state._arePowerupsActive = _views.home.powerupPanel && _views.home.powerupPanel->activeSelf();
   HideHomeScreenModals();
 
-  // Until the onboarding exists: IncrementSessionsWithoutUpgrade is called here.
+  if (_managers.onboardingManager) _managers.onboardingManager->IncrementSessionsWithoutUpgrade();
 
   if (!_state.timerWhenMoving && !_state.isLevel0) {
     StartEverySecondTimer();
@@ -597,6 +602,7 @@ void GameManager::HideHomeScreenModals() {
   SetActive(_views.banners.bossLevelClaimPanel, false);
   CancelInvoke("EnablePowerupPopupCloseButton");
   CancelInvoke("EnablePowerupComboCloseButton");
+  CancelInvoke("EnableNoThanksButton");
 }
 
 void GameManager::ShowTimerTexts(float value) {

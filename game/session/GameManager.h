@@ -27,6 +27,7 @@
 #include "game/run/WeaponType.h"
 #include "game/session/GameManagerTuning.h"
 #include "game/session/GameViews.h"
+#include "game/session/LevelBanner.h"
 
 namespace engine {
 class GameObject;
@@ -81,7 +82,7 @@ class GameManager final : public engine::Component {
     ShopManager* shopManager = nullptr;
     WeaponsShop* weaponShopManager = nullptr;
     EndScreen* winPanel = nullptr;
-    EndScreen* losePanel = nullptr;  // kept for the scene; both outcomes use winPanel
+    EndScreen* losePanel = nullptr;  // the lose-configured screen of a failed level (winPanel without it)
     ChestRewardHandler* chestRewardHandler = nullptr;
     DailyRewardsHandler* dailyRewardHandler = nullptr;
     CurrencyRVPopup* gemRVPopup = nullptr;
@@ -291,6 +292,33 @@ class GameManager final : public engine::Component {
   void UpdateSkin(int weaponLevel, int skinIndex);
   void ShowConfetti();
 
+  // ---- Trial skins and special-level offers ----------------------------------------------
+  // At scene start: places the level's trial skin pick-up, or keeps it hidden.
+  void SetTrialSkin();
+  // After a shop change: the shop picks its trial candidate again and the pick-up follows.
+  void CheckTrialSkin();
+  // The end screen's banner while the hole wears a trial skin: the offer to keep the skin for a
+  // video; the banner opens again with these results once the player has answered.
+  void ShowTrialSkinClaimPopup(int levelNumber, double coinsEarned, float multiplier, bool isWin,
+                               double gemsEarned);
+  void TrialSkinClaimClicked();
+  // The video paid out: the skin is the player's (once, even after a decline).
+  void TrialSkinRVCallback();
+  void TrialSkinNoThanksClicked();
+  void EnableTrialSkinNoThanksButton();
+  // At scene start, on a boss level that needs a video first.
+  void ShowBossLevelClaimPanel();
+  void BossLevelClaimClicked();
+  void BossLevelRVCallback();
+  void BossLevelNoThanksClicked();
+  void EnableNoThanksButton();
+  // The announcements of a boss level (started by the boss battle) and of a bonus level.
+  void AnimateBossLevelBanner();
+  void AnimateBonusLevelBanner();
+  // The home screen's gems-for-a-video button and its payout.
+  void HomescreenGemRVClicked();
+  void HomescreenGemRVCallback();
+
   // ---- Level end, revive and restart -----------------------------------------------------
   void GameOver(bool timeup);
   void LevelComplete();
@@ -298,7 +326,9 @@ class GameManager final : public engine::Component {
   void ReviveRVCallback();
   void ReviveGemsClicked();
   void ReviveNoThanksClicked();
-  void ShowEndScreen(bool isWin, float delay, float multiplier);
+  // The end phase's result. `gemsEarned`: the gems the run picked up, already paid to the gem
+  // wallet; the end screen shows them.
+  void ShowEndScreen(bool isWin, float delay, float multiplier, int gemsEarned = 0);
   void GrantCoins(int64_t value);
   void RestartGame();
   void RestartGameForCustomLevel();
@@ -329,7 +359,7 @@ class GameManager final : public engine::Component {
   engine::Routine FinishSequence(bool timeup);
   engine::Routine ReviveOffer();
   engine::Routine Revive();
-  engine::Routine LevelCompletedRoutine(float delay, float multiplier);
+  engine::Routine LevelCompletedRoutine(float delay, float multiplier, int gemsEarned);
   engine::Routine LevelFailedRoutine(float delay, float multiplier);
   engine::Routine GrantCoinsRoutine(int64_t value);
   engine::Routine CheckIfRVIsAvailable();
@@ -364,6 +394,12 @@ class GameManager final : public engine::Component {
   void ChooseRewardsList();
   [[nodiscard]] int BaseReward() const;
   [[nodiscard]] bool RewardedVideoAvailable() const;
+  // The end screen's banner with the results of the attempt; the trial skin offer comes first
+  // while the hole wears a trial skin.
+  void ShowEndBanner(int levelNumber, double coinsEarned, float multiplier, bool isWin, double gemsEarned);
+  void OpenEndScreen(int levelNumber, int64_t coins, float multiplier, bool isWin, int gemsEarned);
+  void CloseTrialSkinClaimPopup();
+  void CloseBossLevelClaimPanel(bool claimed);
 
   GameManagerTuning _tuning;
   Managers _managers;
@@ -380,6 +416,12 @@ class GameManager final : public engine::Component {
   engine::TweenHandle _fillAmountTween;     // the level timer fill running down
   bool _wonThisAttempt = false;
   engine::Ref<engine::GameObject> _trialPickup;  // the level's trial skin pick-up, hidden when the phase ends
+  // The offers of this attempt: each is answered once, whatever order its events come in.
+  bool _trialOfferOpen = false;  // the keep-the-skin offer is up and not yet answered
+  bool _trialSkinKept = false;   // the trial skin was granted
+  bool _bossClaimOpen = false;   // the boss claim is up and not yet answered
+  LevelBanner _bossBanner;
+  LevelBanner _bonusBanner;
 };
 
 }  // namespace pitmaw

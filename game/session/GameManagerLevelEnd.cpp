@@ -27,7 +27,10 @@
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
+#include "game/hole/OnboardingManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/rewards/EndScreen.h"
+#include "game/rewards/RewardCoins.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
 #include "game/services/RatingManager.h"
@@ -130,6 +133,9 @@ engine::Routine GameManager::FinishSequence(bool timeup) {
   }
   // The boss fight presents the outcome and then asks for the end screen itself.
   if (_state.isBossLevel && _managers.bossBattleManager) {
+    // A revive offer that closed leaves its blocker over the screen, and the fight's weapon
+    // buttons lie under it.
+    SetActive(_views.revive.reviveBlocker, false);
     _managers.bossBattleManager->InitBattle();
     co_return;
   }
@@ -291,13 +297,11 @@ void GameManager::LoadBonusRewardScreen() {
   SetActive(_views.hud.bonusLevelText, false);
   if (_managers.levelManager) _managers.levelManager->MarkBonusLevelComplete();
   const int64_t coins = _managers.coinManager ? _managers.coinManager->GetCurrentLevelEarnings() : 0;
-  // Until the end screen exists: the bonus items' coins are paid where its banner would open
-  // (ShowBanner(-1, coins, 1, false, 0)).
-  GrantCoins(coins);
+  ShowEndBanner(-1, static_cast<double>(coins), 1, false, 0);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
-void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier) {
+void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier, int gemsEarned) {
   if (_state.isRoundDone) return;
   SetActive(_views.hud.weaponsPanel, false);
   _state.isRoundDone = true;
@@ -311,7 +315,7 @@ void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier) {
   engine::Analytics::DesignEvent(fmt::format("Level:{}_Attempt:{}", CurrentLevel(), LevelAttempts()),
                                  PercentOfRequiredPower());
   if (_state.isWin)
-    StartRoutine(LevelCompletedRoutine(delay, multiplier));
+    StartRoutine(LevelCompletedRoutine(delay, multiplier, gemsEarned));
   else
     StartRoutine(LevelFailedRoutine(delay, multiplier));
 }
@@ -333,7 +337,7 @@ int GameManager::BaseReward() const {
   return _state.rewardsList[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
-engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier) {
+engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier, int gemsEarned) {
   co_await engine::Seconds(delay);
   const int level = CurrentLevel();
   const int attempts = LevelAttempts();
@@ -348,7 +352,10 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   if (_managers.sizeUpgrade) _managers.sizeUpgrade->ResetUpgrade();
   if (_managers.timerUpgrade) _managers.timerUpgrade->ResetUpgrade();
   if (_managers.powerUpgrade) _managers.powerUpgrade->ResetUpgrade();
-  // Until the onboarding exists: its sessions-without-upgrade counter is reset here.
+  if (_managers.onboardingManager)
+    _managers.onboardingManager->ClearSessionsWithoutUpgrade();
+  else
+    SaveManager::SaveInt(OnboardingManager::KEY_SESSIONS_WITHOUT_UPGRADE, 0);
 
   ChooseRewardsList();
   double reward = 0;
@@ -358,12 +365,9 @@ engine::Routine GameManager::LevelCompletedRoutine(float delay, float multiplier
   } else {
     reward = static_cast<double>(BaseReward()) * static_cast<double>(_state.percentCompleted);
   }
-  const auto coins = static_cast<int64_t>(RoundHalfEven(reward));
+  const int64_t coins = rewards::WholeCoins(RoundHalfEven(reward));
   _wonThisAttempt = true;
-  // Until the end screen exists: the reward is paid where it would open
-  // (ShowBanner(level, coins, multiplier, true, the runner's gems)).
-  (void)multiplier;
-  GrantCoins(coins);
+  ShowEndBanner(level, static_cast<double>(coins), multiplier, true, gemsEarned);
   if (_managers.levelManager) _managers.levelManager->IncreaseLevel();
 }
 
@@ -375,11 +379,25 @@ engine::Routine GameManager::LevelFailedRoutine(float delay, float multiplier) {
     SaveManager::SaveInt(KEY_LEVELATTEMPTS, LevelAttempts() + 1);
   }
   ChooseRewardsList();
-  const auto coins =
-      static_cast<int64_t>(RoundHalfEven(static_cast<double>(_state.percentCompleted) * BaseReward()));
-  // Until the end screen exists: the reward is paid where it would open
-  // (ShowBanner(level, coins, multiplier, false, 0)).
-  (void)multiplier;
+  const int64_t coins =
+      rewards::WholeCoins(RoundHalfEven(static_cast<double>(_state.percentCompleted) * BaseReward()));
+  ShowEndBanner(CurrentLevel(), static_cast<double>(coins), multiplier, false, 0);
+}
+
+// Opens the end screen with the level's result: a won level on the win screen, a failed one on
+// the lose screen, a bonus level (number -1) on the win screen configured for it; a scene with a
+// single end screen shows it for every outcome. A scene built without one (the manager's own
+// tests) still ends the attempt: the reward is paid at once.
+void GameManager::OpenEndScreen(int levelNumber, int64_t coins, float multiplier, bool isWin,
+                                int gemsEarned) {
+  EndScreen* screen =
+      isWin || levelNumber < 0 || !_managers.losePanel ? _managers.winPanel : _managers.losePanel;
+  if (screen) {
+    screen->ShowBanner(levelNumber, static_cast<double>(coins), multiplier, isWin, gemsEarned);
+    return;
+  }
+  engine::LogWarning("GameManager: the scene has no end screen; the reward of {} coins is paid at once",
+                     coins);
   GrantCoins(coins);
 }
 

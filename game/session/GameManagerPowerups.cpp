@@ -89,9 +89,10 @@ void GameManager::EnablePowerupPopupCloseButton() { SetActive(_views.home.poweru
 
 void GameManager::PowerupPopupClosed() {
   if (!_state.powerupsAsPopup) return;
+  const bool wasUp = _views.home.powerupPopup && _views.home.powerupPopup->activeSelf();
   SetActive(_views.home.powerupPopup, false);
-  // Until the level banners exist: a bonus level plays its banner (AnimateBonusLevelBanner) here,
-  // once the popup that held it back has gone.
+  // A bonus level plays its banner once the popup that held it back has gone.
+  if (_state.isBonusLevel && wasUp) AnimateBonusLevelBanner();
 }
 
 void GameManager::CheckPowerupPanel() {

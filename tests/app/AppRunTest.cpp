@@ -9,11 +9,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/storage/Storage.h"
+#include "engine/storage/TypedStore.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -44,21 +48,35 @@ struct Attempt {
   std::string kind;
   double power = 0;
   bool win = false;
-  std::string boss;  // a boss level's "swallowed" or "not swallowed"; empty on other levels
+  std::string boss;    // a boss level's "swallowed" or "not swallowed"; empty on other levels
+  int64_t coins = 0;   // the balance's change over the attempt
+  int64_t reward = 0;  // what the end screen paid
+  std::string answer;  // "video", "no thanks" or empty (a failed level pays by itself)
 };
 
 std::vector<Attempt> Attempts(const std::string& out) {
   static const std::regex line(
-      R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss)(?:, boss (swallowed|not swallowed))?, coins [+-]\d+, [\d.]+ s)");
+      R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss))"
+      R"((?:, boss (swallowed|not swallowed))?, coins ([+-]\d+) \(reward (-?\d+)(, video|, no thanks)?\), [\d.]+ s)");
   std::vector<Attempt> result;
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (!std::regex_match(l, m, line)) continue;
-    result.push_back(
-        {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win", m[7]});
+    const std::string answer = m[10].matched ? m[10].str().substr(2) : "";
+    result.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[5]), m[3], std::stod(m[4]), m[6] == "win",
+                      m[7], std::stoll(m[8]), std::stoll(m[9]), answer});
   }
   return result;
+}
+
+// The coin balance the save folder holds ("CoinsOwned"), read after the game has closed it.
+int64_t SavedCoins(const std::filesystem::path& saveDir) {
+  pitmaw::testing::TestWorld world;
+  engine::Storage::Open(saveDir);
+  const std::optional<std::string> text = engine::Storage::Typed().GetString("CoinsOwned");
+  engine::Storage::Close();
+  return text ? std::stoll(*text) : 0;
 }
 
 TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
@@ -100,6 +118,10 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   EXPECT_EQ(bonusLevels[2], 12);
   EXPECT_GT(attempts.back().level, 12) << "the level advanced";
   EXPECT_GE(bossFights, 20) << "every ordinary level from 1 on ends in a fight";
+  int64_t sum = 0;
+  for (const Attempt& a : attempts) sum += a.coins;
+  EXPECT_EQ(sum, SavedCoins(save.path()))
+      << "the attempts' coins add up to the saved balance of a fresh save";
 
   // The analytics of the run are in the save folder's event file.
   std::ifstream events(save.path() / "analytics.jsonl");
@@ -116,6 +138,57 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   ASSERT_EQ(more.size(), 1u) << second.out;
   EXPECT_EQ(more[0].level, attempts.back().level + (attempts.back().win ? 1 : 0));
   EXPECT_NE(more[0].kind, "level0");
+}
+
+// A slower hole makes the bot fall short now and then, so levels are both lost and won. A failed
+// level pays its result (no multiplier to claim), a won one at least as much, and more when the
+// multiplier was claimed through a video; the lines add up to the saved balance.
+TEST(AppRun, TheEndScreenPaysWhatEachResultEarns) {
+  TempDir save;
+  const auto slow = save.path() / "slow.json";
+  std::ofstream(slow) << R"({"F_HOLE_SPEED": 0.6})";
+  const RunResult run = Pitmaw("--headless --bot --attempts 30 --seed 1 --remote-config " + slow.string() +
+                                   " --save-dir " + save.path().string(),
+                               1800);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::vector<Attempt> attempts = Attempts(run.out);
+  ASSERT_EQ(attempts.size(), 30u) << run.out;
+
+  int64_t sum = 0;
+  std::map<int, std::vector<const Attempt*>> lost, won;
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.number);
+    sum += a.coins;
+    EXPECT_LE(a.coins, a.reward) << "between two rewards the coins only buy upgrades";
+    if (a.win) {
+      EXPECT_NE(a.answer, "") << "a won level's reward is the multiplier's: claimed or declined";
+      won[a.level].push_back(&a);
+    } else {
+      EXPECT_EQ(a.answer, "") << "a failed level offers no multiplier";
+      EXPECT_GT(a.reward, 0);
+      lost[a.level].push_back(&a);
+    }
+  }
+  EXPECT_EQ(sum, SavedCoins(save.path()));
+
+  int compared = 0, claimed = 0;
+  for (const auto& [level, losses] : lost) {
+    SCOPED_TRACE(level);
+    if (!won.contains(level)) continue;
+    for (const Attempt* loss : losses) {
+      for (const Attempt* win : won[level]) {
+        ++compared;
+        if (win->answer == "video") {
+          ++claimed;
+          EXPECT_LT(loss->reward, win->reward) << "attempts " << loss->number << " and " << win->number;
+        } else {
+          EXPECT_LE(loss->reward, win->reward) << "attempts " << loss->number << " and " << win->number;
+        }
+      }
+    }
+  }
+  EXPECT_GE(compared, 3) << "levels both lost and won:\n" << run.out;
+  EXPECT_GE(claimed, 1) << run.out;
 }
 
 TEST(AppRun, AScriptStartsPlayAndQuits) {

@@ -16,6 +16,7 @@
 #include "game/foundation/ABTestValues.h"
 #include "game/hole/LevelData.h"
 #include "game/hole/PlayerController.h"
+#include "game/rewards/RewardMultiplierTuning.h"
 
 namespace pitmaw::checkdata {
 namespace fs = std::filesystem;
@@ -108,6 +109,7 @@ Report CheckDataFolder(const fs::path& root) {
   Collect(report, [&] {
     for (std::string_view track : {"Size", "Time", "Power"}) (void)UpgradeSO::Load(track, 0.0f);
   });
+  Collect(report, [&] { (void)LoadRewardMultiplierTuning(); });
 
   const std::vector<std::string> templateNames = StemsIn(root / "templates");
   for (const std::string& name : templateNames) {

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/HoleMask.h"
 #include "engine/render/Light.h"
@@ -35,6 +37,8 @@ bool SphereVisible(const Planes& planes, const Vector3& c, float r) {
     if (glm::dot(Vector3(p), c) + p.w < -r) return false;
   return true;
 }
+
+constexpr float kRestingDip = 0.05f;  // metres an object may reach into a floor and count as on it
 
 bool InMask(const Camera& camera, const GameObject& object) {
   const int layer = object.layer();
@@ -99,27 +103,44 @@ void FrameBuilder::BuildView(RenderFrame& frame, Camera& camera) {
 
   // Openings first: the stencil must be set before any floor is drawn.
   const auto masksFirst = static_cast<uint32_t>(frame.instances.size());
-  uint32_t masks = 0;
   for (HoleMask* hole : HoleMask::All()) {
     if (!InMask(camera, hole->gameObject())) continue;
-    const float r = hole->worldRadius();
-    frame.instances.push_back(glm::translate(Matrix4(1), hole->transform().position()) *
-                              glm::scale(Matrix4(1), Vector3(r, 1, r)));
-    ++masks;
+    if (view.holes.size() == RenderView::kMaxHoles) {
+      if (!_warnedHoleCount)
+        LogWarning("FrameBuilder: more than {} holes in view; '{}' and any further ones are not cut out",
+                   RenderView::kMaxHoles, hole->gameObject().name());
+      _warnedHoleCount = true;
+      break;
+    }
+    HoleView& h = view.holes.emplace_back();
+    h.centre = hole->transform().position();
+    h.radii = glm::max(hole->worldRadii(), Vector2(1e-4f));
+    h.shadeDepth = hole->worldShadeDepth();
+    h.wall = hole->wallColor;
+    h.deep = hole->pitMaterial()->color;
+    frame.instances.push_back(glm::translate(Matrix4(1), h.centre) *
+                              glm::scale(Matrix4(1), Vector3(h.radii.x, 1, h.radii.y)));
   }
+  const auto masks = static_cast<uint32_t>(view.holes.size());
   if (masks > 0) {
     view.batches.push_back({BatchKind::HoleMask, _maskDisc.get(), nullptr, 0, masksFirst, masks});
+    uint32_t index = 0;
     for (HoleMask* hole : HoleMask::All()) {
+      if (index == masks) break;
       if (!InMask(camera, hole->gameObject())) continue;
-      const float r = hole->worldRadius();
+      const HoleView& h = view.holes[index];
       const auto first = static_cast<uint32_t>(frame.instances.size());
-      frame.instances.push_back(glm::translate(Matrix4(1), hole->transform().position()) *
-                                glm::scale(Matrix4(1), Vector3(r, std::max(hole->pitDepth, 0.01f), r)));
-      view.batches.push_back({BatchKind::Pit, _pit.get(), hole->pitMaterial().get(), 0, first, 1});
+      frame.instances.push_back(glm::translate(Matrix4(1), h.centre) *
+                                glm::scale(Matrix4(1), Vector3(h.radii.x, hole->worldPitDepth(), h.radii.y)));
+      view.batches.push_back({BatchKind::Pit, _pit.get(), hole->pitMaterial().get(), 0, first, 1, index});
+      ++index;
     }
   }
 
-  // Meshes.
+  // Meshes. Whatever reaches lower than this is drawn by the holes' shading (a hair under the
+  // floor does not count: resting objects sink that far into it, and the floor hides it).
+  float clipBelow = -std::numeric_limits<float>::infinity();
+  for (const HoleView& h : view.holes) clipBelow = std::max(clipBelow, h.centre.y - kRestingDip);
   _items.clear();
   _matrices.clear();
   for (MeshRenderer* renderer : MeshRenderer::All()) {
@@ -128,18 +149,27 @@ void FrameBuilder::BuildView(RenderFrame& frame, Camera& camera) {
     if (!mesh || !material || mesh->indices.empty()) continue;
     if (!InMask(camera, renderer->gameObject())) continue;
     const Matrix4& m = renderer->transform().localToWorldMatrix();
-    const Vector3 centre = Vector3(m * Vector4(mesh->bounds().center, 1));
-    if (!SphereVisible(planes, centre, mesh->bounds().radius * MaxScale(m))) continue;
+    const MeshBounds& bounds = mesh->bounds();
+    const Vector3 centre = Vector3(m * Vector4(bounds.center, 1));
+    if (!SphereVisible(planes, centre, bounds.radius * MaxScale(m))) continue;
     const float depth = glm::dot(centre - view.eye, forward);
-    _items.push_back(
-        {KeyOf(*material, *mesh), depth, static_cast<uint32_t>(_matrices.size()), mesh, material});
+    // The lowest corner of the mesh's box in the world.
+    const float reach = std::abs(m[0][1]) * bounds.extents.x + std::abs(m[1][1]) * bounds.extents.y +
+                        std::abs(m[2][1]) * bounds.extents.z;
+    _items.push_back({KeyOf(*material, *mesh), depth, static_cast<uint32_t>(_matrices.size()), mesh, material,
+                      centre.y - reach < clipBelow});
     _matrices.push_back(m);
   }
-  // Opaque queues by key (state changes stay low); sorted queues back to front, by queue first.
+  // Opaque queues by key (state changes stay low), each batch front to back; sorted queues back
+  // to front, by queue first.
   std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
     const bool sa = a.material->sortsByDistance(), sb = b.material->sortsByDistance();
     if (sa != sb) return sb;  // opaque before sorted
-    if (!sa) return a.key < b.key;
+    if (!sa) {
+      if (a.key != b.key) return a.key < b.key;
+      if (a.clipped != b.clipped) return b.clipped;
+      return a.depth < b.depth;
+    }
     const int qa = a.material->renderQueue(), qb = b.material->renderQueue();
     if (qa != qb) return qa < qb;
     if (a.depth != b.depth) return a.depth > b.depth;
@@ -147,9 +177,10 @@ void FrameBuilder::BuildView(RenderFrame& frame, Camera& camera) {
   });
   DrawBatch* open = nullptr;
   for (const Item& item : _items) {
-    if (!open || open->mesh != item.mesh || open->material != item.material) {
-      view.batches.push_back(
-          {BatchKind::Mesh, item.mesh, item.material, 0, static_cast<uint32_t>(frame.instances.size()), 0});
+    if (!open || open->mesh != item.mesh || open->material != item.material ||
+        open->clipped != item.clipped) {
+      view.batches.push_back({BatchKind::Mesh, item.mesh, item.material, 0,
+                              static_cast<uint32_t>(frame.instances.size()), 0, 0, item.clipped});
       open = &view.batches.back();
     }
     frame.instances.push_back(_matrices[item.matrix]);

@@ -27,6 +27,11 @@ void GameObject::SetLayer(int layer) {
   ++_layerChanges;
 }
 
+void GameObject::SetLayerRecursively(int layer) {
+  SetLayer(layer);
+  for (Transform* child : transform().children()) child->gameObject().SetLayerRecursively(layer);
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   assert(!_destroyed && "AddComponent on a destroyed object");
   Component& c = *component;

@@ -191,6 +191,7 @@ bool LegacyPreferences::Write() const {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (_onWritten) _onWritten();
   return true;
 }
 

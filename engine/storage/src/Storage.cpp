@@ -68,8 +68,11 @@ bool Storage::TryOpen(const std::filesystem::path& saveDir) {
   state.typed = TypedStore::Open(saveDir / kTypedFileName);
   state.legacy = std::make_unique<LegacyPreferences>(saveDir / kLegacyFileName);
   if (!state.typed->IsPersistent()) state.legacy->DetachFromFile();
+  state.typed->SetCommitListener(&Storage::Flushed);
+  state.legacy->SetWriteListener(&Storage::Flushed);
   state.open = true;
   state.sinceRetry = 0;
+  Flushed();
   return true;
 }
 
@@ -106,6 +109,12 @@ void Storage::Close() {
 }
 
 bool Storage::IsOpen() { return Get().open; }
+
+void Storage::SetFlushHook(std::function<void()> hook) { _flushHook = std::move(hook); }
+
+void Storage::Flushed() {
+  if (_flushHook) _flushHook();
+}
 
 const std::filesystem::path& Storage::SaveDir() { return Get().saveDir; }
 

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -238,6 +239,15 @@ struct TypedStore::Impl {
   int batchDepth = 0;
   mutable std::unordered_set<std::string> warnedKeys;  // keys whose type mismatch was logged
   uint64_t commits = 0;                                // write transactions committed since open
+  uint64_t announced = 0;                              // commits the listener has been told of
+  std::function<void()> onCommitted;
+
+  // Tells the listener that transactions reached the file, once per public call that wrote.
+  void Announce() {
+    if (commits == announced) return;
+    announced = commits;
+    if (onCommitted) onCommitted();
+  }
 
   bool PrepareFile() {
     if (!file.db) return false;
@@ -434,6 +444,7 @@ struct TypedStore::Impl {
     }
     Exec(overlay.db.get(), "DELETE FROM entry");
     staged = false;
+    Announce();
     if (state == SaveState::Unsaved) {
       LogWarning("Save store '{}': saving again; the progress kept in memory is written", Where());
       state = SaveState::Saving;
@@ -455,7 +466,10 @@ struct TypedStore::Impl {
       Stage(key, &row);
       return Flush();
     }
-    if (PutRow(file, key, row)) return true;
+    if (PutRow(file, key, row)) {
+      Announce();
+      return true;
+    }
     std::string reason = ErrorText(file.db.get());
     Stage(key, &row);
     MarkUnsaved(std::move(reason));
@@ -473,7 +487,10 @@ struct TypedStore::Impl {
       Stage(key, nullptr);
       return Flush();
     }
-    if (DeleteRow(file, key)) return true;
+    if (DeleteRow(file, key)) {
+      Announce();
+      return true;
+    }
     std::string reason = ErrorText(file.db.get());
     Stage(key, nullptr);
     MarkUnsaved(std::move(reason));
@@ -561,6 +578,11 @@ TypedStore::OpenResult TypedStore::openResult() const { return _impl->result; }
 bool TypedStore::IsPersistent() const { return _impl->result != OpenResult::InMemory; }
 const fs::path& TypedStore::path() const { return _impl->path; }
 uint64_t TypedStore::CommitCount() const { return _impl->commits; }
+
+void TypedStore::SetCommitListener(std::function<void()> listener) {
+  _impl->announced = _impl->commits;
+  _impl->onCommitted = std::move(listener);
+}
 TypedStore::SaveState TypedStore::saveState() const { return _impl->state; }
 const std::string& TypedStore::saveProblem() const { return _impl->problem; }
 bool TypedStore::HasUnsavedChanges() const { return _impl->staged; }

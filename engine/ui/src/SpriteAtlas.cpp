@@ -87,9 +87,11 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& dir)
     if (auto it = borders.find(s.name); it != borders.end()) s.border = it->second;
     sources.push_back(std::move(s));
   }
-  for (const auto& [name, b] : borders)
+  for (const auto& entry : borders) {
+    const std::string& name = entry.first;
     if (std::none_of(sources.begin(), sources.end(), [&](const Source& s) { return s.name == name; }))
       LogWarning("{}: borders given for '{}', which has no image", (dir / "borders.json").string(), name);
+  }
   if (sources.empty()) {
     LogError("SpriteAtlas: no readable PNG in {}", dir.string());
     return nullptr;

@@ -169,5 +169,27 @@ TEST_F(PhysicsTest, KinematicBodiesMeetTriggersButNotStaticColliders) {
   EXPECT_EQ(events.Count("TriggerEnter", "Zone"), 1);
 }
 
+TEST_F(PhysicsTest, ABodyMovedWhileItsCollidersAreOffRejoinsWhereItsTransformIs) {
+  auto& zone = StaticBox("Zone", Vector3(0, 5, 0), Vector3(1, 1, 1));
+  zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  auto& kinematic = DynamicBox("Kinematic", Vector3(-4, 0, 0), 0.5f);
+  kinematic.GetComponent<Rigidbody>()->SetIsKinematic(true);
+  auto& events = kinematic.AddComponent<EventRecorder>();
+  auto& dynamic = DynamicBox("Dynamic", Vector3(4, 0, 0), 0.5f);
+  dynamic.GetComponent<Rigidbody>()->SetUseGravity(false);
+  Run(0.1);
+
+  // Off, moved, on again within one frame: the teleport of a reset.
+  for (engine::GameObject* go : {&kinematic, &dynamic}) {
+    go->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    go->transform().SetPosition(Vector3(go == &kinematic ? 0 : 3, 5, 0));
+    go->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+  }
+  Run(0.1);
+  EXPECT_EQ(events.Count("TriggerEnter", "Zone"), 1) << "the kinematic body is inside the zone it was put in";
+  EXPECT_NEAR(dynamic.transform().position().x, 3, 1e-3f) << "the step did not put it back";
+  EXPECT_NEAR(dynamic.transform().position().y, 5, 1e-3f);
+}
+
 }  // namespace
 }  // namespace pitmaw::testing

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/render/HoleMask.h"
@@ -158,12 +159,73 @@ TEST(Batching, AHoleWritesItsMaskFirstThenItsPit) {
   const Matrix4& m = w.render.lastFrame().instances[batches[0].first];
   EXPECT_FLOAT_EQ(m[0][0], 1.5f) << "the unit mask disc is scaled to the world radius";
   EXPECT_FLOAT_EQ(m[3][0], 1.0f);
-  EXPECT_FLOAT_EQ(w.render.lastFrame().instances[batches[1].first][1][1], mask.pitDepth);
+  EXPECT_FLOAT_EQ(w.render.lastFrame().instances[batches[1].first][1][1], 2 * mask.pitDepth)
+      << "the shaft is as deep as the hole's scale makes it";
+  // The opening as the mesh shading clips by it: centre, half-axes and the pit's colours.
+  ASSERT_EQ(w.View().holes.size(), 1u);
+  const HoleView& h = w.View().holes[0];
+  EXPECT_EQ(batches[1].hole, 0u);
+  EXPECT_FLOAT_EQ(h.centre.x, 1.0f);
+  EXPECT_FLOAT_EQ(h.centre.z, 2.0f);
+  EXPECT_FLOAT_EQ(h.radii.x, 1.5f);
+  EXPECT_FLOAT_EQ(h.shadeDepth, 2 * mask.shadeDepth);
+  EXPECT_EQ(h.deep, mask.pitMaterial()->color);
+
+  // Squashed along x, the opening is an ellipse.
+  hole.transform().SetLocalScale({2.4f, 2, 1.6f});
+  w.world.Frames(1);
+  EXPECT_FLOAT_EQ(w.View().holes[0].radii.x, 0.75f * 2.4f);
+  EXPECT_FLOAT_EQ(w.View().holes[0].radii.y, 0.75f * 1.6f);
+  const Matrix4& squashed = w.render.lastFrame().instances[w.View().batches[0].first];
+  EXPECT_FLOAT_EQ(squashed[0][0], 0.75f * 2.4f);
+  EXPECT_FLOAT_EQ(squashed[2][2], 0.75f * 1.6f);
 
   hole.SetActive(false);
   w.world.Frames(1);
   EXPECT_TRUE(w.Batches(BatchKind::HoleMask).empty());
   EXPECT_TRUE(w.Batches(BatchKind::Pit).empty());
+  EXPECT_TRUE(w.View().holes.empty());
+}
+
+// Only what reaches below a hole's floor is drawn by the holes' clipping shading; a box resting
+// on the floor (or a hair into it) is not, and neither is anything when no hole is in view.
+TEST(Batching, WhatReachesBelowAHolesFloorIsBatchedForClipping) {
+  NullWorld w;
+  w.MakeCamera({0, 10, -10}).transform().SetEulerAngles({45, 0, 0});
+  auto crate = std::make_shared<Material>("crate");
+  const MeshPtr box = primitives::Box(Vector3(1));
+  w.Put(box, crate, {2, 0.5f, 0});      // resting on the floor
+  w.Put(box, crate, {3, 0.47f, 0});     // sunk 3 cm into it
+  w.Put(box, crate, {0, -0.2f, 0.5f});  // falling into the hole
+  w.world.Frames(1);
+  for (const DrawBatch* b : w.Batches(BatchKind::Mesh)) EXPECT_FALSE(b->clipped) << "no hole, no clipping";
+
+  CreateGameObject("Hole").AddComponent<HoleMask>().radius = 1;
+  w.world.Frames(1);
+  const auto batches = w.Batches(BatchKind::Mesh);
+  ASSERT_EQ(batches.size(), 2u) << "one batch each way";
+  for (const DrawBatch* b : batches) {
+    const Matrix4& first = w.render.lastFrame().instances[b->first];
+    EXPECT_EQ(b->clipped, first[3].y < 0) << "the box at y " << first[3].y;
+    EXPECT_EQ(b->count, b->clipped ? 1u : 2u);
+  }
+}
+
+TEST(Batching, BeyondFourHolesInViewTheRestAreNotCutAndTheLogSaysSo) {
+  NullWorld w;
+  w.MakeCamera({0, 20, -10}).transform().SetEulerAngles({60, 0, 0});
+  for (int i = 0; i < 5; ++i) {
+    GameObject& hole = CreateGameObject("Hole" + std::to_string(i));
+    hole.transform().SetPosition({static_cast<float>(3 * i - 6), 0, 0});
+    hole.AddComponent<HoleMask>();
+  }
+  w.world.Frames(2);
+  EXPECT_EQ(w.View().holes.size(), RenderView::kMaxHoles);
+  ASSERT_EQ(w.Batches(BatchKind::HoleMask).size(), 1u);
+  EXPECT_EQ(w.Batches(BatchKind::HoleMask)[0]->count, RenderView::kMaxHoles) << "the cut ones, and only they";
+  EXPECT_EQ(w.Batches(BatchKind::Pit).size(), RenderView::kMaxHoles);
+  EXPECT_TRUE(w.world.log.Contains("'Hole4'"));
+  EXPECT_EQ(w.world.log.Lines().size(), 1u) << "said once, not every frame";
 }
 
 TEST(Batching, PreviewCamerasDrawFirstIntoTheirTexture) {

@@ -4,10 +4,15 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "engine/render/HoleMask.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -136,16 +141,136 @@ TEST_F(GlRender, TheHoleSceneShowsItsOpeningDarkAndWhatFallsIn) {
   EXPECT_GT(floorLum, 150) << "the sand floor is drawn and lit";
   EXPECT_LT(openingLum, 0.5f * floorLum) << "the opening shows the dark pit";
 
-  // The red ball sits below the floor inside the opening: it shows.
+  // The red ball sits below the floor inside the opening: it shows, dimmed by the pit.
   const Vector3 ball = cam.WorldToScreenPoint(RenderTestScene::kRedBall);
   const Rgb red = image.At(static_cast<int>(ball.x), static_cast<int>(ball.y));
-  EXPECT_GT(red.r, 200);
-  EXPECT_LT(red.g, 60);
-  EXPECT_LT(red.b, 60);
+  EXPECT_GT(red.r, 70);
+  EXPECT_LT(red.g, red.r / 4);
+  EXPECT_LT(red.b, red.r / 4);
   // The blue box is under the floor elsewhere: the floor hides it.
   const Vector3 box = cam.WorldToScreenPoint(RenderTestScene::kHiddenBox + Vector3(0, 0.6f, 0));
   const Rgb hidden = image.At(static_cast<int>(box.x), static_cast<int>(box.y));
   EXPECT_GT(hidden.r, hidden.b) << "floor colour, not the box's blue";
+}
+
+namespace {
+
+// A floor plane (optional), a hole at the origin and plain unlit shapes under the floor, seen
+// from behind and above as the game's camera sees the hole.
+struct PitScene {
+  static constexpr float kRadius = 1.5f;
+  explicit PitScene(bool withFloor) {
+    RenderSettings::Get() = {};
+    GameObject& cam = CreateGameObject("Camera");
+    cam.transform().SetPosition({0, 12, -8});
+    cam.transform().SetEulerAngles({55, 0, 0});
+    camera = &cam.AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 1, 1};
+    if (withFloor) {
+      auto floor = std::make_shared<Material>("Floor", Color{0, 0.8f, 0, 1});
+      floor->stencilCutout = true;
+      floor->unlit = true;
+      CreateGameObject("Floor").AddComponent<MeshRenderer>(primitives::Plane(40, 40), floor);
+    }
+    HoleMask& mask = CreateGameObject("Hole").AddComponent<HoleMask>();
+    mask.radius = kRadius;
+    white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    white->unlit = true;
+  }
+  Transform& Put(const MeshPtr& mesh, const Vector3& at) {
+    GameObject& go = CreateGameObject("Shape");
+    go.AddComponent<MeshRenderer>(mesh, white);
+    go.transform().SetPosition(at);
+    return go.transform();
+  }
+  [[nodiscard]] Rgb Seen(const Picture& image, const Vector3& world) const {
+    const Vector3 p = camera->WorldToScreenPoint(world);
+    return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  Camera* camera = nullptr;
+  MaterialPtr white;
+};
+
+bool IsGrey(Rgb c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12 && c.r > 40; }
+
+}  // namespace
+
+// A bar half under the opening and half under the floor, 0.4 m down: the half under the opening
+// shows (dimmed), the other half never does, whether a floor covers it or nothing does (then the
+// view's background shows). Deeper is darker, for what sinks as for the wall.
+TEST_F(GlRender, BelowTheFloorOnlyTheOpeningShowsAndDeeperIsDarker) {
+  for (const bool withFloor : {true, false}) {
+    SCOPED_TRACE(withFloor ? "under a floor" : "under no floor");
+    SceneManager::Get().Reset();
+    PitScene scene(withFloor);
+    scene.Put(primitives::Box({5.5f, 0.3f, 0.6f}), {2.25f, -0.55f, 0});  // x from -0.5 to 5, top 0.4 m down
+    scene.Put(primitives::Sphere(0.25f), {-0.6f, -0.3f, 0.6f});          // shallow
+    scene.Put(primitives::Sphere(0.25f), {0.6f, -1.2f, 0.8f});           // deep
+    world.Frames(2);
+    const Picture image = Shoot(withFloor ? "pit_floor.png" : "pit_nofloor.png");
+
+    const Rgb inside = scene.Seen(image, {0.3f, -0.4f, 0});
+    EXPECT_TRUE(IsGrey(inside)) << "the bar under the opening shows: " << inside.r << "," << inside.g << ","
+                                << inside.b;
+    const Rgb outside = scene.Seen(image, {3.5f, -0.4f, 0});
+    if (withFloor) {
+      EXPECT_GT(outside.g, 150) << "the floor, not the bar";
+      EXPECT_LT(outside.r, 40);
+    } else {
+      EXPECT_GT(outside.b, 200) << "the background, not the bar";
+      EXPECT_LT(outside.r + outside.g, 40);
+    }
+    const Rgb shallow = scene.Seen(image, {-0.6f, -0.3f, 0.6f});
+    const Rgb deep = scene.Seen(image, {0.6f, -1.2f, 0.8f});
+    EXPECT_TRUE(IsGrey(shallow));
+    EXPECT_LT(deep.luminance(), 0.7f * shallow.luminance()) << "the deeper ball is darker";
+    // On the far wall, left of the bar.
+    const float z = std::sqrt(PitScene::kRadius * PitScene::kRadius - 0.9f * 0.9f);
+    const Rgb wallTop = scene.Seen(image, {-0.9f, -0.3f, z});
+    const Rgb wallLow = scene.Seen(image, {-0.9f, -2.0f, z});
+    EXPECT_GT(wallTop.luminance(), 25) << "the inner wall under the far rim shows";
+    EXPECT_LT(wallLow.luminance(), 0.5f * wallTop.luminance()) << "and darkens toward the bottom";
+  }
+}
+
+// The window's 3D views are multisampled: a slanted white edge on black has pixels between the
+// two, and the screenshot (read after the resolve) shows them; with anti-aliasing off it has none.
+TEST_F(GlRender, EdgesAreAntiAliasedInTheWindowAndItsScreenshots) {
+  for (const int samples : {4, 0}) {
+    SCOPED_TRACE(samples);
+    world.engine.RemoveSystem(*window);
+    window.reset();
+    gl::WindowOptions options;
+    options.vsync = false;
+    options.samples = samples;
+    std::string error;
+    window = gl::Window::Create(options, error);
+    ASSERT_TRUE(window) << error;
+    world.engine.AddSystem(*window);
+    SceneManager::Get().Reset();
+
+    GameObject& cam = CreateGameObject("Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+    auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    white->unlit = true;
+    white->receiveFog = false;
+    GameObject& box = CreateGameObject("Box");
+    box.AddComponent<MeshRenderer>(primitives::Box(Vector3(4)), white);
+    box.transform().SetEulerAngles({0, 0, 17});
+    world.Frames(1);
+    const Picture image = Shoot("edges.png");
+    int between = 0;
+    for (int y = 0; y < image.height; y += 3)
+      for (int x = 0; x < image.width; ++x) {
+        const float l = image.At(x, y).luminance();
+        between += l > 30 && l < 225 ? 1 : 0;
+      }
+    if (samples > 1)
+      EXPECT_GT(between, 100) << "smoothed edges";
+    else
+      EXPECT_EQ(between, 0) << "hard edges";
+  }
 }
 
 TEST_F(GlRender, APreviewTextureIsShownByTheInterfaceInsideItsClip) {

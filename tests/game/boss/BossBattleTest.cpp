@@ -47,7 +47,7 @@ class BossFightTest : public GameSceneTest {
   // before the hand-over.
   BossBattle& Begin(const Fight& f, bool hold, int level = 1,
                     const std::function<void(BossBattle&)>& change = {}) {
-    SaveManager::SaveInt("Level0", 1);
+    PastTheTeaching();
     SaveManager::SaveInt("level", level);
     GameManager& gm = FreshAttempt();
     EXPECT_TRUE(gm.state().isBossLevel);
@@ -244,6 +244,30 @@ TEST_F(BossFightTest, AFightThatEndsAtSetUpTakesNoPress) {
   }
 }
 
+TEST_F(BossFightTest, AfterADeclinedReviveTheWeaponButtonsTakeTheFinger) {
+  PastTheTeaching();
+  GameManager& gm = StartAttempt();
+  Tap({270, 450});
+  ASSERT_TRUE(gm.state().started);
+  Counts counts{};
+  counts[kBullet] = 12;
+  GameManagerAccess::State(gm).weaponsCount = counts;
+  GameManagerAccess::State(gm).weaponWiseDamage.assign(kWeaponTypeCount, 0);
+  GameManagerAccess::State(gm).weaponWiseDamage[kBullet] = 24;
+  GameManagerAccess::State(gm).time = 1;  // short of power when the time is up: the revive
+  for (int i = 0; i < 600 && !gm.state().isReviveActive; ++i) world.Frames(1);
+  ASSERT_TRUE(gm.state().isReviveActive);
+  world.Step(0.5);  // the popup's buttons come
+  TapObject(Find("ReviveNoThanksButton"));
+  BossBattle& battle = *gm.managers().bossBattleManager;
+  for (int i = 0; i < 600 && !battle.canInteract(); ++i) world.Frames(1);
+  ASSERT_TRUE(battle.canInteract());
+  Press(kBullet);
+  EXPECT_TRUE(battle.hasFightStarted()) << "the finger reached the button";
+  EXPECT_TRUE(battle.isFiring());
+  Release();
+}
+
 // ---- Tap: a whole kind at once ---------------------------------------------------------------
 
 TEST_F(BossFightTest, ATapSpendsAKindAndALargeVolleyIsSpreadOverFrames) {
@@ -300,7 +324,7 @@ TEST_F(BossFightTest, PressesThatCannotFireAreIgnored) {
   Damages damage{};
   damage[kBullet] = 20;
   damage[kShotgun] = 20;
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   RemoteValues().boss_hold_to_fire = false;
   Tap({270, 450});

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/economy/ShopManager.h"
 #include "game/foundation/ABTestValues.h"
@@ -212,6 +213,9 @@ TEST_F(HoleTest, SkinsComeFromHoleSkinsAndAMissingOneLogsAndFallsBack) {
   EXPECT_EQ(pc.skins[0].spawnedSkin.Get(), nullptr) << "the old skin is taken off";
   EXPECT_FALSE(pc.fillRing_default->activeSelf());
   EXPECT_TRUE(pc.fillRing_skin->activeSelf());
+  // The thin rim wears the skin's rim colour.
+  const engine::Color rim = LoadHoleSkin(pc.skins[1].spawnPoint->gameObject().name()).rimColor;
+  EXPECT_EQ(pc.fillRing_skin->GetComponent<engine::MeshRenderer>()->material()->color, rim);
 
   // A spawn point naming a skin that has no file.
   pc.skins[1].spawnPoint->gameObject().SetName("NoSuchSkin");

@@ -13,6 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/economy/UpgradeSO.h"
+#include "game/foundation/ABTestValues.h"
+#include "game/rewards/RewardMultiplierTuning.h"
+#include "game/scene/Scenes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -142,8 +145,13 @@ TEST(LevelDataFiles, EveryFileLoadsWithoutAComplaint) {
     const auto upgradeLines = LinesOf([&] { (void)pitmaw::UpgradeSO::Load(track, 0); });
     check(std::string("data/scene/Upgrades.json (") + track + ")", true, upgradeLines);
   }
+  const auto meterLines = LinesOf([&] { (void)pitmaw::LoadRewardMultiplierTuning(); });
+  check("data/scene/RewardMultiplier.json", true, meterLines);
+  pitmaw::ABTestValues holder;
+  check("data/scene/ABTest.json", true, LinesOf([&] { pitmaw::ReadHolderSettings(holder); }));
   // A table file nobody reads would be a silent typo in its name.
-  const std::set<std::string> known = {"GameManager", "LevelManager", "PlayerController", "Upgrades"};
+  const std::set<std::string> known = {"ABTest",           "GameManager",      "LevelManager",
+                                       "PlayerController", "RewardMultiplier", "Upgrades"};
   for (const auto& name : JsonStems("scene"))
     if (!known.contains(name))
       problems += "\ndata/scene/" + name + ".json is not a tuning table the game reads";

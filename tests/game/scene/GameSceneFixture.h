@@ -20,7 +20,9 @@
 #include "engine/ui/Layers.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/foundation/SaveManager.h"
 #include "game/hole/LevelManager.h"
+#include "game/hole/OnboardingManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/run/Weapon.h"
 #include "game/scene/GameScene.h"
@@ -41,6 +43,12 @@ class FingerInput final : public engine::FrameSystem {
   }
   std::function<void()> onFrame;
 };
+
+// A save past level 0 and past the upgrade onboarding, whose shade would take the taps.
+inline void PastTheTeaching() {
+  SaveManager::SaveInt("Level0", 1);
+  SaveManager::SaveInt(OnboardingManager::KEY_ONBOARDING, 3);
+}
 
 class GameSceneTest : public ::testing::Test {
  protected:

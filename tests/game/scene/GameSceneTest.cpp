@@ -117,7 +117,10 @@ TEST_F(GameSceneTest, ANewPlayerPlaysLevelZeroThenATimedLevelOne) {
   EXPECT_FALSE(gm.state().isReviveActive) << "a cleared level offers no revive";
   EXPECT_EQ(engine::Analytics::Count("GameLaunched"), 1u);
 
-  // The level 0 reward flies into the wallet, the scene reloads and level 1 is timed.
+  // The end screen closes level 0: its reward multiplier declined, the level 0 reward flies into
+  // the wallet, the scene reloads and level 1 is timed.
+  for (int i = 0; i < 900 && !Shown(Find("RewardNoThanksButton")); ++i) world.Frames(1);
+  TapObject(Find("RewardNoThanksButton"));
   GameManager& next = NextAttempt(10);
   EXPECT_EQ(next.managers().coinManager->GetTotalCurrencyOwned(), 50);
   EXPECT_EQ(SaveManager::LoadString("CoinsOwned", ""), "50");
@@ -132,7 +135,7 @@ TEST_F(GameSceneTest, ANewPlayerPlaysLevelZeroThenATimedLevelOne) {
 }
 
 TEST_F(GameSceneTest, UpgradeButtonsBuyWithoutStartingPlay) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   SaveManager::SaveString("CoinsOwned", "200");
   GameManager& gm = StartAttempt();
   ASSERT_FALSE(gm.state().isLevel0);
@@ -159,7 +162,11 @@ TEST_F(GameSceneTest, UpgradeButtonsBuyWithoutStartingPlay) {
 }
 
 TEST_F(GameSceneTest, TimeUpShortOfPowerOffersTheReviveAndDecliningLosesTheAttempt) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
+  // A returning player to whom the skin shop is offered: the level shows its trial pick-up.
+  SaveManager::SaveInt("IsFirstLaunch", 0);
+  SaveManager::SaveInt(GameManager::KEY_GAMESESSIONS, 9);
+  SaveManager::SaveInt("UnlockPlays", 3);
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   ASSERT_TRUE(gm.state().started);
@@ -188,7 +195,7 @@ TEST_F(GameSceneTest, TimeUpShortOfPowerOffersTheReviveAndDecliningLosesTheAttem
 }
 
 TEST_F(GameSceneTest, TheVideoReviveGivesSecondsBack) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   world.Step(31.8);

@@ -1,7 +1,7 @@
 #pragma once
-// The game scene's home screen for a returning player: level 0 done, past the first launch, a
-// chosen number of sessions before this one, the remote values a case delivers (through the
-// resident holder, as the boot scene makes it), and the helpers to answer a video.
+// The game scene's home screen for a returning player: level 0 done, past the first launch and
+// the upgrade onboarding, a chosen number of sessions before this one, the remote values a case delivers
+// (through the resident holder, as the boot scene makes it), and the helpers to answer a video.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/services/RewardedVideoService.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
+#include "game/hole/OnboardingManager.h"
 #include "game/services/Advert.h"
 #include "tests/game/scene/GameSceneFixture.h"
 
@@ -29,6 +30,8 @@ class HomeScreenTest : public GameSceneTest {
                     int level = 1) {
     SaveManager::SaveInt("Level0", 1);
     SaveManager::SaveInt("IsFirstLaunch", 0);
+    if (!SaveManager::KeyExists(OnboardingManager::KEY_ONBOARDING))
+      SaveManager::SaveInt(OnboardingManager::KEY_ONBOARDING, 3);
     SaveManager::SaveInt(GameManager::KEY_GAMESESSIONS, sessionsBefore);
     SaveManager::SaveInt("level", level);
     engine::RemoteValues::Instance().Deliver(remote, "test values");

@@ -19,7 +19,7 @@ namespace {
 bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 
 TEST_F(GameSceneTest, ThePowerBarShowsTheRequiredPowerAndTheBestTry) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   SaveManager::SaveInt("BestScoreValue", 20);
   GameManager& gm = StartAttempt();
   const HudView& hud = Views(gm).hud;
@@ -34,13 +34,13 @@ TEST_F(GameSceneTest, ThePowerBarShowsTheRequiredPowerAndTheBestTry) {
 }
 
 TEST_F(GameSceneTest, WithoutAnEarlierTryThereIsNoBestMarker) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   EXPECT_FALSE(Shown(&Views(gm).hud.bestAttackPowerSlider->gameObject()));
 }
 
 TEST_F(GameSceneTest, CollectedPowerFillsTheBarAndTheReachedTargetIsCelebrated) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   ASSERT_TRUE(gm.state().started);
@@ -67,7 +67,7 @@ TEST_F(GameSceneTest, CollectedPowerFillsTheBarAndTheReachedTargetIsCelebrated) 
 }
 
 TEST_F(GameSceneTest, SizeUpsThroughTheScaleTableShrinkTheWholeTimer) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   GameManager& gm = StartAttempt();
   Tap({270, 450});
   PlayerController& hole = *gm.managers().pc;
@@ -92,7 +92,7 @@ TEST_F(GameSceneTest, SizeUpsThroughTheScaleTableShrinkTheWholeTimer) {
 }
 
 TEST_F(GameSceneTest, APowerUpgradeShowsItsEffectAndSoundAndRaisesThePower) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   SaveManager::SaveString("CoinsOwned", "500");
   GameManager& gm = StartAttempt();
   PlayerController& hole = *gm.managers().pc;

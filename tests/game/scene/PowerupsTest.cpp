@@ -218,7 +218,8 @@ namespace pitmaw::testing {
 namespace {
 
 TEST_F(HomeScreenTest, ThreeFailedAttemptsInARowBringTheComboOnTheFourth) {
-  GameManager* gm = &Home({{"B_CAN_SHOW_REVIVE", false}});
+  // Without the upgrade nudge, which a failed play without an upgrade brings first.
+  GameManager* gm = &Home({{"B_CAN_SHOW_REVIVE", false}, {"I_FORCED_UPGRADE_FREQUENCY", 99}});
   for (int failure = 1; failure <= 3; ++failure) {
     SCOPED_TRACE(failure);
     EXPECT_FALSE(Shown("PowerupComboPanel"));

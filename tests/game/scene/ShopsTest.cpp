@@ -18,9 +18,9 @@ namespace {
 
 // A player past the first levels, who has won a few: both shops are offered on the home screen.
 void SeedReturningPlayer(int64_t gems) {
-  SaveManager::SaveInt("Level0", 1);
+  PastTheTeaching();
   SaveManager::SaveInt("IsFirstLaunch", 0);
-  SaveManager::SaveInt("GameSessions", 5);
+  SaveManager::SaveInt("GameSessions", 6);  // past the session of the powerup onboarding
   SaveManager::SaveInt("level", 7);
   SaveManager::SaveInt("UnlockPlays", 5);
   SaveManager::SaveString("DiamondsOwned", std::to_string(gems));

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -13,6 +17,37 @@ const char* DriverName() {
   const char* driver = SDL_GetCurrentAudioDriver();
   return driver ? driver : "none";
 }
+
+#ifdef __EMSCRIPTEN__
+// A browser lets a page's audio context start only inside the handler of a user's gesture, and
+// counts a finger's lift, a click or a key as one, but not the finger's first contact (the one
+// SDL listens for, and whose default it cancels, so no click follows it on a phone). The context
+// is started from the first of these events, and after a hidden page is shown again.
+// clang-format off
+EM_JS(void, StartAudioOnFirstGesture, (), {
+  if (typeof document === 'undefined' || !Module.SDL2 || !Module.SDL2.audioContext) return;
+  var context = Module.SDL2.audioContext;
+  var events = ['touchend', 'pointerup', 'mouseup', 'click', 'keydown'];
+  var start = function() {
+    if (document.visibilityState === 'hidden' || Module.pitmawAudioSuspended) return;
+    if (context.state === 'suspended') context.resume();
+    if (context.state === 'running') events.forEach(function(e) { document.removeEventListener(e, start, true); });
+  };
+  events.forEach(function(e) { document.addEventListener(e, start, true); });
+});
+
+EM_JS(void, SuspendAudioContext, (int suspended), {
+  Module.pitmawAudioSuspended = !!suspended;
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!context) return;
+  if (suspended) {
+    if (context.state === 'running') context.suspend();
+  } else if (context.state === 'suspended') {
+    context.resume();  // refused until the page's first gesture, which then starts it
+  }
+});
+// clang-format on
+#endif
 
 }  // namespace
 
@@ -56,6 +91,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
       new SdlAudioDevice(id, std::move(bridge), have.freq, have.channels, DriverName()));
   LogInfo("Audio: output through '{}' at {} Hz, {} channel(s), {} frames per buffer", device->_name,
           have.freq, have.channels, have.samples);
+#ifdef __EMSCRIPTEN__
+  StartAudioOnFirstGesture();
+#endif
   return device;
 }
 
@@ -68,6 +106,13 @@ SdlAudioDevice::SdlAudioDevice(uint32_t deviceId, std::unique_ptr<Bridge> bridge
   // Devices open paused: the callback first runs after this, with the mixer in place.
   _bridge->mixer = &mixer();
   SDL_PauseAudioDevice(_deviceId, 0);
+}
+
+void SdlAudioDevice::SetSuspended(bool suspended) {
+  SDL_PauseAudioDevice(_deviceId, suspended ? 1 : 0);
+#ifdef __EMSCRIPTEN__
+  SuspendAudioContext(suspended ? 1 : 0);
+#endif
 }
 
 SdlAudioDevice::~SdlAudioDevice() {

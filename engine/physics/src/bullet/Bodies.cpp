@@ -131,9 +131,14 @@ void WorldImpl::AddToWorld(Body& body) {
   body.layerSeen = body.layerObject->layerChangeCount();
   const int group = static_cast<int>(LayerBit(body.layer));
   const int mask = static_cast<int>(Physics::GetLayerCollisionMask(body.layer));
-  if (btRigidBody* r = body.rigid())
+  if (btRigidBody* r = body.rigid()) {
+    // The Transform may have moved while the body was out of the world (its colliders off):
+    // the pose seen below must be the one the body joins at.
+    const btTransform pose = PoseOf(*body.transform);
+    r->setWorldTransform(pose);
+    r->setInterpolationWorldTransform(pose);
     _world.addRigidBody(r, group, mask);
-  else
+  } else
     _world.addCollisionObject(body.object, group, mask);
   body.inWorld = true;
   body.poseSeen = body.transform->changeCount();

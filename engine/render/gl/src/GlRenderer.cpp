@@ -1,6 +1,7 @@
 #include "GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -37,6 +38,7 @@ void PointParticles(GLuint buffer, size_t first) {
 
 GlRenderer::~GlRenderer() {
   if (!_initialized) return;
+  ReleaseMultisample();
   for (auto& [id, m] : _meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -52,12 +54,24 @@ GlRenderer::~GlRenderer() {
   const GLuint vaos[] = {_particleVao, _trailVao, _uiVao};
   glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
   glDeleteTextures(1, &_white);
-  for (GLuint p : {_meshProgram, _particleProgram, _trailProgram, _uiProgram}) glDeleteProgram(p);
+  for (GLuint p : {_plain.program, _clip.program, _particleProgram, _trailProgram, _uiProgram})
+    glDeleteProgram(p);
+}
+
+bool GlRenderer::LinkMesh(MeshProgram& mesh, const char* name, const char* defines, std::string& error) {
+  mesh.program = CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, name, error, defines);
+  if (!mesh.program) return false;
+  auto u = [p = mesh.program](const char* uniform) { return glGetUniformLocation(p, uniform); };
+  mesh.u = {u("uViewProj"),   u("uColor"),     u("uUvTransform"), u("uTexture"),   u("uLightDir"),
+            u("uLightColor"), u("uAmbient"),   u("uUnlit"),       u("uEye"),       u("uFogColor"),
+            u("uFog"),        u("uHoleCount"), u("uHoleShape"),   u("uHoleRadii"), u("uHoleWall"),
+            u("uHoleDeep"),   u("uPit")};
+  return true;
 }
 
 bool GlRenderer::Initialize(std::string& error) {
-  _meshProgram = CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error);
-  if (!_meshProgram) return false;
+  if (!LinkMesh(_plain, "mesh", "", error)) return false;
+  if (!LinkMesh(_clip, "clipping mesh", "#define HOLE_CLIP 1\n", error)) return false;
   _particleProgram = CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error);
   if (!_particleProgram) return false;
   _trailProgram = CompileProgram(shaders::kTrailVertex, shaders::kTrailFragment, "trail", error);
@@ -66,10 +80,6 @@ bool GlRenderer::Initialize(std::string& error) {
   if (!_uiProgram) return false;
 
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  _mu = {u(_meshProgram, "uViewProj"), u(_meshProgram, "uColor"),    u(_meshProgram, "uUvTransform"),
-         u(_meshProgram, "uTexture"),  u(_meshProgram, "uLightDir"), u(_meshProgram, "uLightColor"),
-         u(_meshProgram, "uAmbient"),  u(_meshProgram, "uUnlit"),    u(_meshProgram, "uEye"),
-         u(_meshProgram, "uFogColor"), u(_meshProgram, "uFog")};
   _particleViewProj = u(_particleProgram, "uViewProj");
   _particleRight = u(_particleProgram, "uCameraRight");
   _particleUp = u(_particleProgram, "uCameraUp");
@@ -142,6 +152,68 @@ bool GlRenderer::Initialize(std::string& error) {
   }
   _initialized = true;
   return true;
+}
+
+void GlRenderer::SetSamples(int samples) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  const int wanted = samples > 1 ? std::min(samples, static_cast<int>(most)) : 0;
+  if (wanted == _samples) return;
+  ReleaseMultisample();
+  _samples = wanted > 1 ? wanted : 0;
+  if (samples > 1 && _samples == 0)
+    LogWarning("GlRenderer: {} samples asked for, but the GL offers no multisampling; edges stay aliased",
+               samples);
+}
+
+void GlRenderer::ReleaseMultisample() {
+  if (_msaaFbo) glDeleteFramebuffers(1, &_msaaFbo);
+  if (_msaaColor) glDeleteRenderbuffers(1, &_msaaColor);
+  if (_msaaDepthStencil) glDeleteRenderbuffers(1, &_msaaDepthStencil);
+  _msaaFbo = _msaaColor = _msaaDepthStencil = 0;
+  _msaaWidth = _msaaHeight = 0;
+  _resolved = true;
+}
+
+GLuint GlRenderer::WindowTarget() {
+  if (_samples <= 1) return 0;
+  if (_msaaFbo && _msaaWidth == _width && _msaaHeight == _height) return _msaaFbo;
+  ReleaseMultisample();
+  glGenRenderbuffers(1, &_msaaColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, _width, _height);
+  glGenRenderbuffers(1, &_msaaDepthStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepthStencil);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, _width, _height);
+  glGenFramebuffers(1, &_msaaFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaaDepthStencil);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+    LogWarning(
+        "GlRenderer: a {}x{} target with {} samples is incomplete (status {:#x}); anti-aliasing is off",
+        _width, _height, _samples, status);
+    ReleaseMultisample();
+    _samples = 0;
+    return 0;
+  }
+  _msaaWidth = _width;
+  _msaaHeight = _height;
+  return _msaaFbo;
+}
+
+void GlRenderer::Resolve() {
+  if (_resolved) return;
+  _resolved = true;
+  if (!_msaaFbo) return;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, _msaaWidth, _msaaHeight, 0, 0, _msaaWidth, _msaaHeight, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::SetDrawableSize(int width, int height, float dpiScale) {
@@ -308,16 +380,18 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
          frame.trailVertices.size() * sizeof(TrailVertex), _trailCapacity);
 
   // Mesh-wide uniforms of the frame.
-  glUseProgram(_meshProgram);
-  glUniform1i(_mu.texture, 0);
   const Vector3 lightColor =
       frame.light.present
           ? Vector3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * frame.light.intensity
           : Vector3(0);
-  glUniform3fv(_mu.lightDir, 1, glm::value_ptr(frame.light.direction));
-  glUniform3fv(_mu.lightColor, 1, glm::value_ptr(lightColor));
-  glUniform3f(_mu.ambient, frame.light.ambient.r, frame.light.ambient.g, frame.light.ambient.b);
-  glUniform3f(_mu.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+  for (const MeshProgram* mesh : {&_plain, &_clip}) {
+    glUseProgram(mesh->program);
+    glUniform1i(mesh->u.texture, 0);
+    glUniform3fv(mesh->u.lightDir, 1, glm::value_ptr(frame.light.direction));
+    glUniform3fv(mesh->u.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3f(mesh->u.ambient, frame.light.ambient.r, frame.light.ambient.g, frame.light.ambient.b);
+    glUniform3f(mesh->u.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+  }
 
   bool screenCleared = false;
   for (size_t v = 0; v < frame.viewCount; ++v) {
@@ -325,21 +399,56 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
     if (view.target == 0) screenCleared = screenCleared || view.clear == Camera::ClearFlags::SolidColor;
     DrawView(frame, view);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!screenCleared && frame.viewCount == 0) {
     // Nothing draws to the window: show black rather than last frame's leftovers.
-    glViewport(0, 0, _width, _height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ClearWindow();
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   _frameDrawn = true;
+}
+
+void GlRenderer::ClearWindow() {
+  const GLuint target = WindowTarget();
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, _width, _height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (target != 0) _resolved = false;
+}
+
+void GlRenderer::SetHoles(const RenderView& view) {
+  const auto count = static_cast<GLsizei>(std::min(view.holes.size(), RenderView::kMaxHoles));
+  std::array<Vector4, RenderView::kMaxHoles> shape{};
+  std::array<Vector2, RenderView::kMaxHoles> radii{};
+  std::array<Vector3, RenderView::kMaxHoles> wall{}, deep{};
+  for (GLsizei i = 0; i < count; ++i) {
+    const HoleView& h = view.holes[static_cast<size_t>(i)];
+    const auto k = static_cast<size_t>(i);
+    shape[k] = Vector4(h.centre.x, h.centre.y, h.centre.z, h.shadeDepth);
+    radii[k] = h.radii;
+    wall[k] = Vector3(h.wall.r, h.wall.g, h.wall.b);
+    deep[k] = Vector3(h.deep.r, h.deep.g, h.deep.b);
+  }
+  glUniform1i(_clip.u.holeCount, count);
+  if (count == 0) return;
+  glUniform4fv(_clip.u.holeShape, count, glm::value_ptr(shape[0]));
+  glUniform2fv(_clip.u.holeRadii, count, glm::value_ptr(radii[0]));
+  glUniform3fv(_clip.u.holeWall, count, glm::value_ptr(wall[0]));
+  glUniform3fv(_clip.u.holeDeep, count, glm::value_ptr(deep[0]));
 }
 
 void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
   GLuint fbo = 0;
   int w = _width, h = _height;
-  if (view.target != 0) {
+  if (view.target == 0) {
+    fbo = WindowTarget();
+    if (fbo != 0) _resolved = false;
+  } else {
     const auto it = _textures.find(view.target);
     if (it == _textures.end() || !it->second.fbo) return;  // released, or failed to create
     fbo = it->second.fbo;
@@ -366,10 +475,15 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
   const Vector3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
   const float* viewProj = glm::value_ptr(view.viewProjection);
 
-  glUseProgram(_meshProgram);
-  glUniformMatrix4fv(_mu.viewProj, 1, GL_FALSE, viewProj);
-  glUniform3fv(_mu.eye, 1, glm::value_ptr(view.eye));
-  GLuint program = _meshProgram;
+  for (const MeshProgram* mesh : {&_plain, &_clip}) {
+    glUseProgram(mesh->program);
+    glUniformMatrix4fv(mesh->u.viewProj, 1, GL_FALSE, viewProj);
+    glUniform3fv(mesh->u.eye, 1, glm::value_ptr(view.eye));
+  }
+  SetHoles(view);  // the clipping program is bound
+  GLint pit = -1;
+  glUniform1i(_clip.u.pit, pit);
+  GLuint program = _clip.program;
 
   for (const DrawBatch& b : view.batches) {
     ++_building.drawCalls;
@@ -377,9 +491,11 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
       case BatchKind::HoleMask:
       case BatchKind::Pit:
       case BatchKind::Mesh: {
-        if (program != _meshProgram) {
-          glUseProgram(_meshProgram);
-          program = _meshProgram;
+        const MeshProgram& mesh = b.kind == BatchKind::Pit || b.clipped ? _clip : _plain;
+        const MeshUniforms& mu = mesh.u;
+        if (program != mesh.program) {
+          glUseProgram(mesh.program);
+          program = mesh.program;
         }
         const Material* m = b.material;
         if (b.kind == BatchKind::HoleMask) {
@@ -418,19 +534,24 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
           }
-          glUniform4f(_mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
-          glUniform4fv(_mu.uvTransform, 1, glm::value_ptr(m->textureScaleOffset));
-          glUniform1f(_mu.unlit, m->unlit ? 1.0f : 0.0f);
-          glUniform3f(_mu.fog, frame.fog.start, frame.fog.end,
+          glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
+          glUniform4fv(mu.uvTransform, 1, glm::value_ptr(m->textureScaleOffset));
+          glUniform1f(mu.unlit, m->unlit ? 1.0f : 0.0f);
+          glUniform3f(mu.fog, frame.fog.start, frame.fog.end,
                       frame.fog.enabled && m->receiveFog ? 1.0f : 0.0f);
           BindTexture(m->texture);
         }
         if (b.kind == BatchKind::HoleMask) {
-          glUniform4f(_mu.color, 1, 1, 1, 1);
-          glUniform4f(_mu.uvTransform, 1, 1, 0, 0);
-          glUniform1f(_mu.unlit, 1);
-          glUniform3f(_mu.fog, 0, 1, 0);
+          glUniform4f(mu.color, 1, 1, 1, 1);
+          glUniform4f(mu.uvTransform, 1, 1, 0, 0);
+          glUniform1f(mu.unlit, 1);
+          glUniform3f(mu.fog, 0, 1, 0);
           BindTexture(0);
+        }
+        if (const GLint wanted = b.kind == BatchKind::Pit ? static_cast<GLint>(b.hole) : -1;
+            &mesh == &_clip && wanted != pit) {
+          pit = wanted;
+          glUniform1i(_clip.u.pit, pit);
         }
         GpuMesh& g = Upload(*b.mesh);
         glBindVertexArray(g.vao);
@@ -534,12 +655,8 @@ void GlRenderer::DrawUi() {
 }
 
 void GlRenderer::Present() {
-  if (!_frameDrawn) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, _width, _height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
+  if (!_frameDrawn) ClearWindow();
+  Resolve();
   DrawUi();
   Screenshot::WritePending();
   if (_swap) _swap();
@@ -549,6 +666,7 @@ void GlRenderer::Present() {
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  Resolve();
   width = _width;
   height = _height;
   rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);

@@ -2,7 +2,12 @@
 // The OpenGL 3.3 core renderer (GLES 3.0-compatible GL use). Needs a current context; the Window
 // creates one and this renderer with it. Meshes are uploaded on first use and again when their
 // revision moves; every batch is one instanced draw.
-#include <epoxy/gl.h>
+//
+// Anti-aliasing: with samples > 1 the views that draw to the window draw into a multisampled
+// target of the drawable's size, resolved into the window's back buffer at Present; the
+// interface is drawn after the resolve (its edges are smooth by themselves) and screenshots read
+// the resolved picture.
+#include "GlApi.h"
 
 #include <functional>
 #include <string>
@@ -24,6 +29,10 @@ class GlRenderer final : public Renderer {
   // Compiles the shaders and creates the shared buffers. False with a message on failure.
   [[nodiscard]] bool Initialize(std::string& error);
   void SetDrawableSize(int width, int height, float dpiScale);
+  // Multisampling of the window's views: 0 or 1 is off; more is clamped to what the GL offers.
+  // A target that cannot be made turns it off with a log line.
+  void SetSamples(int samples);
+  [[nodiscard]] int samples() const { return _samples; }
   // Shows the back buffer (the window's swap).
   void SetSwap(std::function<void()> swap) { _swap = std::move(swap); }
 
@@ -55,10 +64,24 @@ class GlRenderer final : public Renderer {
   };
   struct MeshUniforms {
     GLint viewProj, color, uvTransform, texture, lightDir, lightColor, ambient, unlit, eye, fogColor, fog;
+    GLint holeCount, holeShape, holeRadii, holeWall, holeDeep, pit;  // the clipping variant's only
+  };
+  // The mesh shader: plain (wholly above every floor) or clipping (below a hole's floor, pits).
+  struct MeshProgram {
+    GLuint program = 0;
+    MeshUniforms u{};
   };
 
   GpuMesh& Upload(const Mesh& mesh);
   void DrawView(const RenderFrame& frame, const RenderView& view);
+  [[nodiscard]] static bool LinkMesh(MeshProgram& mesh, const char* name, const char* defines,
+                                     std::string& error);
+  void SetHoles(const RenderView& view);
+  void ClearWindow();
+  // The framebuffer the window's views draw into: the multisampled target, or the window's own.
+  [[nodiscard]] GLuint WindowTarget();
+  void ReleaseMultisample();
+  void Resolve();
   void DrawUi();
   void BindTexture(TextureId id);
   void Stream(GLuint buffer, GLenum target, const void* data, size_t bytes, size_t& capacity);
@@ -68,9 +91,13 @@ class GlRenderer final : public Renderer {
   std::function<void()> _swap;
   bool _initialized = false;
   bool _frameDrawn = false;
+  int _samples = 0;
+  GLuint _msaaFbo = 0, _msaaColor = 0, _msaaDepthStencil = 0;
+  int _msaaWidth = 0, _msaaHeight = 0;
+  bool _resolved = true;  // the window's back buffer holds this frame's views
 
-  GLuint _meshProgram = 0, _particleProgram = 0, _trailProgram = 0, _uiProgram = 0;
-  MeshUniforms _mu{};
+  MeshProgram _plain, _clip;
+  GLuint _particleProgram = 0, _trailProgram = 0, _uiProgram = 0;
   GLint _particleViewProj = -1, _particleRight = -1, _particleUp = -1, _particleTextured = -1,
         _particleTexture = -1;
   GLint _trailViewProj = -1;

@@ -31,7 +31,14 @@ void main() {
 }
 )";
 
+// Two variants, from one body. The plain one draws what lies wholly above every floor. With
+// HOLE_CLIP (what reaches below a hole's floor, and the pits): below a hole's floor plane a
+// fragment is drawn only inside its opening (an ellipse in xz) and fades toward the pit's deep
+// colour with depth; below a floor with no opening over it, it is dropped. uPit >= 0 draws the
+// shaft of that hole: its wall colour, shaded by the light on the inward normal, fading the same
+// way. The plain variant never discards, so the depth test can reject hidden fragments early.
 const char* const kMeshFragment = R"(
+#define MAX_HOLES 4
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -45,21 +52,75 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
 out vec4 fragColor;
-void main() {
+
+vec3 Surface(out float alpha) {
   vec4 albedo = texture(uTexture, vUv) * vColor;
-  vec3 rgb = albedo.rgb;
-  if (uUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float lambert = max(dot(n, -uLightDir), 0.0);
-    rgb = albedo.rgb * (uAmbient + uLightColor * lambert);
+  alpha = albedo.a;
+  if (uUnlit > 0.5) return albedo.rgb;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float lambert = max(dot(n, -uLightDir), 0.0);
+  return albedo.rgb * (uAmbient + uLightColor * lambert);
+}
+
+#ifdef HOLE_CLIP
+uniform int uHoleCount;
+uniform vec4 uHoleShape[MAX_HOLES];  // centre x, floor y, centre z, shade depth (metres)
+uniform vec2 uHoleRadii[MAX_HOLES];  // half-axes along x and z (metres)
+uniform vec3 uHoleWall[MAX_HOLES];
+uniform vec3 uHoleDeep[MAX_HOLES];
+uniform int uPit;  // -1: an ordinary mesh
+const float kBelowFloor = 0.01;  // metres under a floor plane before a fragment counts as under it
+
+vec3 PitWall() {
+  vec4 shape = uHoleShape[uPit];
+  float d = max(shape.y - vWorld.y, 0.0);
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  float lit = 0.65 + 0.55 * max(dot(n, -uLightDir), 0.0);
+  return mix(uHoleDeep[uPit], uHoleWall[uPit] * lit, exp(-d / shape.w));
+}
+
+// Drops the fragment under a floor outside every opening; inside one, how much of its own colour
+// is left at its depth, and the colour it fades to.
+float InThePit(out vec3 deep) {
+  deep = vec3(0.0);
+  bool below = false;
+  for (int i = 0; i < uHoleCount; ++i) {
+    vec4 shape = uHoleShape[i];
+    float d = shape.y - vWorld.y;
+    if (d <= kBelowFloor) continue;
+    below = true;
+    vec2 q = (vWorld.xz - shape.xz) / uHoleRadii[i];
+    if (dot(q, q) < 1.0) {
+      deep = uHoleDeep[i];
+      return exp(-d / shape.w);
+    }
   }
+  if (below) discard;
+  return 1.0;
+}
+#endif
+
+void main() {
+  vec3 rgb;
+  float alpha = 1.0;
+#ifdef HOLE_CLIP
+  if (uPit >= 0) {
+    rgb = PitWall();
+  } else {
+    vec3 deep;
+    float shade = InThePit(deep);
+    rgb = mix(deep, Surface(alpha), shade);
+  }
+#else
+  rgb = Surface(alpha);
+#endif
   if (uFog.z > 0.5) {
     float d = length(vWorld - uEye);
     float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
     rgb = mix(uFogColor, rgb, f);
   }
-  fragColor = vec4(rgb, albedo.a);
+  fragColor = vec4(rgb, alpha);
 }
 )";
 
@@ -177,14 +238,15 @@ void main() {
 namespace {
 
 const char* Header() {
-  return epoxy_is_desktop_gl() ? "#version 330 core\n"
-                               : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+  return IsDesktopGl() ? "#version 330 core\n"
+                       : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-GLuint CompileStage(GLenum stage, const char* body, const char* name, std::string& error) {
+GLuint CompileStage(GLenum stage, const char* defines, const char* body, const char* name,
+                    std::string& error) {
   const GLuint shader = glCreateShader(stage);
-  const std::array<const char*, 2> parts = {Header(), body};
-  glShaderSource(shader, 2, parts.data(), nullptr);
+  const std::array<const char*, 3> parts = {Header(), defines, body};
+  glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -203,11 +265,11 @@ GLuint CompileStage(GLenum stage, const char* body, const char* name, std::strin
 
 }  // namespace
 
-GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, const char* name,
-                      std::string& error) {
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexBody, name, error);
+GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, const char* name, std::string& error,
+                      const char* defines) {
+  const GLuint vs = CompileStage(GL_VERTEX_SHADER, defines, vertexBody, name, error);
   if (!vs) return 0;
-  const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragmentBody, name, error);
+  const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, defines, fragmentBody, name, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // GLSL of the backend. The bodies are written once for both desktop GL 3.3 core and GLES 3.0:
 // Compile() puts the right version line (and default precision on GLES) in front.
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <string>
 
@@ -18,8 +18,9 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 }  // namespace shaders
 
-// Links a program from vertex and fragment bodies; 0 and a message in `error` on failure.
+// Links a program from vertex and fragment bodies, with `defines` (lines of #define) put in front
+// of both; 0 and a message in `error` on failure.
 [[nodiscard]] GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, const char* name,
-                                    std::string& error);
+                                    std::string& error, const char* defines = "");
 
 }  // namespace engine::gl

@@ -1,11 +1,11 @@
 #include "engine/render/gl/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "GlApi.h"
 #include "GlRenderer.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -58,9 +58,11 @@ int ButtonOf(uint8_t sdlButton) {
   }
 }
 
+#ifndef __EMSCRIPTEN__
 void SetPaused(bool paused) {
   if (Engine* engine = Engine::Current()) engine->SetApplicationPaused(paused);
 }
+#endif
 
 // Windows open now. The platform library ends the process with exit() when the display
 // connection is lost (X does, from inside the event pump or a swap). The game loop, its engine
@@ -85,9 +87,18 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     LogError("Window: {}", error);
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL2. Its drawing buffer gets an alpha channel: the anti-aliased views are resolved into
+  // it by a blit, which GL ES allows only between identical formats (RGBA8).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the hole's opening lives in the stencil
@@ -108,7 +119,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   }
   w->_context = SDL_GL_CreateContext(w->_window);
   if (!w->_context) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error =
+        std::string(IsDesktopGl() ? "no OpenGL 3.3 core context: " : "no WebGL2 context: ") + SDL_GetError();
     LogError("Window: {}", error);
     return nullptr;  // the destructor closes the window
   }
@@ -121,6 +133,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     LogError("Window: the renderer did not start: {}", error);
     return nullptr;
   }
+  w->_renderer->SetSamples(options.samples);
   SDL_Window* handle = w->_window;
   w->_renderer->SetSwap([handle] { SDL_GL_SwapWindow(handle); });
   w->_targetFrameRate = options.targetFrameRate;
@@ -144,6 +157,8 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+int Window::samples() const { return _renderer ? _renderer->samples() : 0; }
+
 void Window::SetVSync(bool on) {
   _vsync = on && SDL_GL_SetSwapInterval(1) == 0;
   if (!on) SDL_GL_SetSwapInterval(0);
@@ -166,9 +181,16 @@ void Window::RefreshSize() {
 double Window::PaceFrame() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   uint64_t now = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+  // The browser paces the page's frames (one per display refresh) and a wait here would only
+  // spin: the frame starts when the browser calls it.
+  const bool pace = false;
+#else
+  const bool pace = _targetFrameRate > 0;
+#endif
   // With vsync the swap already waited; without it (or when the driver ignores it, as a
   // virtual display does) sleep to the frame rate, the last millisecond by spinning.
-  if (_targetFrameRate > 0) {
+  if (pace) {
     const double slot = 1.0 / _targetFrameRate;
     for (;;) {
       const double elapsed = static_cast<double>(now - _lastFrame) / frequency;
@@ -182,6 +204,8 @@ double Window::PaceFrame() {
   _lastFrame = now;
   return delta;
 }
+
+void Window::RestartFrameClock() { _lastFrame = SDL_GetPerformanceCounter(); }
 
 void Window::SetScreenSaver(bool allowed) {
   if (allowed == screenSaverAllowed()) return;
@@ -210,6 +234,9 @@ void Window::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESIZED:
           RefreshSize();
           break;
+#ifndef __EMSCRIPTEN__
+        // A page keeps running while another window has the focus; what pauses it is being
+        // hidden, which the page learns at once from the browser (app/), not a frame later here.
         case SDL_WINDOWEVENT_FOCUS_LOST:
           _focused = false;
           SetPaused(true);
@@ -226,6 +253,7 @@ void Window::HandleEvent(const SDL_Event& event) {
           _minimised = false;
           if (_focused) SetPaused(false);
           break;
+#endif
         case SDL_WINDOWEVENT_CLOSE:
           _closeRequested = true;
           if (Engine* engine = Engine::Current()) engine->Quit();

@@ -26,6 +26,9 @@ class AudioDevice {
   // Main thread, once per frame with the real seconds since the last. A device with its own
   // audio thread has nothing to do; the null device mixes that much time here.
   virtual void Update(double /*realSeconds*/) {}
+  // Stops the output while the game cannot be seen (a hidden browser tab) and starts it again:
+  // voices hold their place meanwhile. Devices without an output of their own ignore it.
+  virtual void SetSuspended(bool /*suspended*/) {}
 
  protected:
   AudioDevice(int sampleRate, int channels, int maxVoices) : _mixer(sampleRate, channels, maxVoices) {}

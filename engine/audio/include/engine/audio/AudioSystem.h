@@ -23,6 +23,8 @@ class AudioSystem final : public FrameSystem {
   AudioSystem& operator=(const AudioSystem&) = delete;
 
   [[nodiscard]] AudioDevice& device() { return *_device; }
+  // Silences the output while the game is hidden, and lets it sound again (AudioDevice).
+  void SetSuspended(bool suspended) { _device->SetSuspended(suspended); }
 
   void Render() override;
   [[nodiscard]] int order() const override { return 1000; }

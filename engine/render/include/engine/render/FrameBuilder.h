@@ -1,9 +1,12 @@
 #pragma once
 // Turns the live render components into a RenderFrame: one view per enabled camera (those with a
 // render texture first, then by depth), objects outside the camera's layers or its view left
-// out, meshes grouped by (queue, material, mesh) into instanced batches, queues above alpha-test
-// sorted back to front, then particles and trails. The batch count depends on how many distinct
-// meshes and materials are visible, not on how many objects use them.
+// out. First the holes in view (their masks in one batch, then one pit each, and the view's list
+// of openings the mesh shading clips by), then meshes grouped by (queue, material, mesh) into
+// instanced batches, queues above alpha-test sorted back to front, then particles and trails.
+// Opaque instances go front to back within their batch (the depth test rejects what they hide
+// early), and those reaching below a hole's floor get batches of their own, shaded by the holes. The batch
+// count depends on how many distinct meshes and materials are visible, not on how many objects use them.
 #include <cstdint>
 #include <vector>
 
@@ -21,10 +24,11 @@ class FrameBuilder {
  private:
   struct Item {
     uint64_t key;     // queue, then material, then mesh
-    float depth;      // distance along the view, for back-to-front queues
+    float depth;      // distance along the view: back to front, or front to back in a batch
     uint32_t matrix;  // index into _matrices
     const Mesh* mesh;
     const Material* material;
+    bool clipped;  // reaches below a hole's floor
   };
   void BuildView(RenderFrame& frame, Camera& camera);
 
@@ -33,6 +37,7 @@ class FrameBuilder {
   std::vector<Matrix4> _matrices;
   std::shared_ptr<Mesh> _maskDisc;  // radius 1, facing up
   std::shared_ptr<Mesh> _pit;       // PitInterior
+  bool _warnedHoleCount = false;
 };
 
 }  // namespace engine

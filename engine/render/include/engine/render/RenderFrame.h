@@ -24,9 +24,19 @@ struct TrailVertex {
   uint32_t color;  // RGBA8
 };
 
+// An opening in the floors as the mesh shading sees it: below `floorY`, fragments are drawn
+// only inside the ellipse and fade toward `deep` with depth.
+struct HoleView {
+  Vector3 centre{0};     // on the floor plane
+  Vector2 radii{1, 1};   // half-axes along x and z, metres
+  float shadeDepth = 1;  // metres below the floor over which the pit dims by a factor e
+  Color wall;            // the inner wall just below the rim
+  Color deep;            // the pit's depths
+};
+
 enum class BatchKind : uint8_t {
   HoleMask,   // writes the stencil where floors must not be drawn; no colour, no depth
-  Pit,        // the shaft under an opening, drawn only where the stencil is set
+  Pit,        // the shaft under an opening (holes[hole]), drawn only where the stencil is set
   Mesh,       // instanced mesh with a material
   Particles,  // instanced camera-facing quads
   Trails,     // triangles in trailVertices
@@ -40,6 +50,8 @@ struct DrawBatch {
   uint32_t first =
       0;  // first instance (HoleMask, Pit, Mesh: in instances; Particles: in particles) or vertex
   uint32_t count = 0;
+  uint32_t hole = 0;     // Pit: index into the view's holes
+  bool clipped = false;  // Mesh: some instance reaches below a hole's floor (shaded by the holes)
 };
 
 struct RenderView {
@@ -50,6 +62,10 @@ struct RenderView {
   Camera::ClearFlags clear = Camera::ClearFlags::SolidColor;
   Color clearColor;
   std::vector<DrawBatch> batches;  // in draw order
+  // The openings this view's meshes are clipped by (at most kMaxHoles; further ones are not
+  // cut out).
+  static constexpr size_t kMaxHoles = 4;
+  std::vector<HoleView> holes;
 };
 
 struct FrameLight {
@@ -76,7 +92,10 @@ struct RenderFrame {
   FrameFog fog;
 
   void Clear() {
-    for (size_t i = 0; i < viewCount; ++i) views[i].batches.clear();
+    for (size_t i = 0; i < viewCount; ++i) {
+      views[i].batches.clear();
+      views[i].holes.clear();
+    }
     viewCount = 0;
     instances.clear();
     particles.clear();
@@ -86,6 +105,7 @@ struct RenderFrame {
     if (viewCount == views.size()) views.emplace_back();
     RenderView& v = views[viewCount++];
     v.batches.clear();
+    v.holes.clear();
     return v;
   }
 };

@@ -27,6 +27,8 @@ class GameObject final : public Object {
   [[nodiscard]] bool CompareTag(std::string_view tag) const { return _tag == tag; }
   [[nodiscard]] int layer() const { return _layer; }
   void SetLayer(int layer);
+  // This object and everything under it, active or not.
+  void SetLayerRecursively(int layer);
   // Moves on whenever the layer changes (physics re-filters on the next step).
   [[nodiscard]] uint32_t layerChangeCount() const { return _layerChanges; }
 

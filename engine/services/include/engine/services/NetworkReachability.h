@@ -1,6 +1,7 @@
 #pragma once
 // Whether the device can reach the internet, as far as the machine's interfaces tell: an
-// interface that is up, not loopback, with an IPv4 or IPv6 address. Tests force a state.
+// interface that is up, not loopback, with an IPv4 or IPv6 address. In a browser the page has no
+// interfaces to look at: the browser's online state answers. Tests force a state.
 #include <optional>
 
 namespace engine {

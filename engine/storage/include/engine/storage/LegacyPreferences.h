@@ -19,6 +19,7 @@
 // there is no separate save step and a crash leaves either the old file or the new one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ class LegacyPreferences {
   // From now on changes stay in memory and the file is left as it is. Used while the typed store
   // cannot be written: an old value moved out of here must stay on disk until its new home is.
   void DetachFromFile() { _detached = true; }
+  // Called after every change that reached the file. Null: no one is told.
+  void SetWriteListener(std::function<void()> listener) { _onWritten = std::move(listener); }
 
  private:
   using Value = std::variant<int32_t, std::string>;
@@ -66,6 +69,7 @@ class LegacyPreferences {
 
   std::filesystem::path _file;
   bool _detached = false;  // changes are no longer written to _file
+  std::function<void()> _onWritten;
   std::map<std::string, Value, std::less<>> _entries;
   mutable std::unordered_set<std::string> _warnedKeys;  // string entries reported as "not an integer"
 };

@@ -7,6 +7,7 @@
 // One game per save folder: opening takes a lock on "save.lock" in the folder, held until Close
 // (or the process ends, however it ends), so two games never write over each other's progress.
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Installed.h"
@@ -58,6 +59,16 @@ class Storage {
 
   // "$XDG_DATA_HOME/pitmaw", else "$HOME/.local/share/pitmaw", else "./save".
   [[nodiscard]] static std::filesystem::path DefaultSaveDir();
+
+  // Called after anything reached the save folder's files: the open (which may have created,
+  // repaired or copied files), every commit of the typed store and every write of the legacy
+  // preferences. A platform whose files live in memory until copied out (a web page's files,
+  // kept in the browser's database) copies them there. Set it before opening; null: no hook.
+  static void SetFlushHook(std::function<void()> hook);
+
+ private:
+  static void Flushed();
+  static inline std::function<void()> _flushHook;
 };
 
 }  // namespace engine

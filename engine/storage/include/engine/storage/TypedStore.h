@@ -23,6 +23,7 @@
 // can be written again. Every case is logged.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +161,9 @@ class TypedStore {
 
   // Write transactions committed since the store was opened; a save that changed nothing adds none.
   [[nodiscard]] uint64_t CommitCount() const;
+  // Called after every call that committed to the file (a save, a delete, a batch, a retry),
+  // once the commit has returned. Null: no one is told.
+  void SetCommitListener(std::function<void()> listener);
 
   // Runs SQLite's structural check of the open file now; true when it reports "ok".
   [[nodiscard]] bool QuickCheck() const;

@@ -1,6 +1,8 @@
 #pragma once
 // The audio output through SDL: the device's callback pulls frames from the mixer (the mixer
-// takes its own lock), so the main thread never waits for the hardware.
+// takes its own lock), so the main thread never waits for the hardware. In a browser the output
+// is the page's audio context, which the browser keeps silent until the player first touches the
+// page (or clicks, or presses a key): the device starts it then.
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@ class SdlAudioDevice final : public AudioDevice {
   ~SdlAudioDevice() override;
 
   [[nodiscard]] std::string_view name() const override { return _name; }
+  void SetSuspended(bool suspended) override;
 
  private:
   // What the callback reads: set before the device is unpaused, so it never sees null while running.

@@ -1,6 +1,7 @@
 #pragma once
-// The game's window: an SDL2 window with a GL 3.3 core context (through libepoxy), the GL
-// renderer installed as the current one, and the platform event pump as the frame's PollInput.
+// The game's window: an SDL2 window with a GL 3.3 core context (through libepoxy), or in a browser
+// the page's canvas with a WebGL2 (GL ES 3.0) context, the GL renderer installed as the current
+// one, and the platform event pump as the frame's PollInput.
 // Events go into engine::Input in drawable pixels (origin lower-left, y up): the left button or
 // the first finger is pointer 0, the right button pointer 1. Focus lost or minimised pauses the
 // application; closing the window asks the engine to quit. A lost display connection, which the
@@ -26,6 +27,7 @@ struct WindowOptions {
   bool vsync = true;
   bool hidden = false;       // tests and benchmarks may draw without showing
   int targetFrameRate = 60;  // PaceFrame() sleeps to hold this when vsync does not
+  int samples = 4;           // multisample anti-aliasing of the 3D views; 0 or 1: off
 };
 
 class Window final : public FrameSystem {
@@ -41,6 +43,9 @@ class Window final : public FrameSystem {
 
   // Waits for the next frame slot and returns the real seconds since the previous call.
   [[nodiscard]] double PaceFrame();
+  // The next PaceFrame measures from now: time the page spent hidden, with no frames, is not
+  // played through in one step when it shows again.
+  void RestartFrameClock();
   void SetVSync(bool on);
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
   // Whether the display may blank and the screen saver start while the game runs.
@@ -55,6 +60,8 @@ class Window final : public FrameSystem {
   // True once the window was asked to close (also passed to the engine as Quit()).
   [[nodiscard]] bool closeRequested() const { return _closeRequested; }
   [[nodiscard]] GlRenderer& renderer() { return *_renderer; }
+  // Samples per pixel of the 3D views (0: no anti-aliasing, also when the GL offered none).
+  [[nodiscard]] int samples() const;
 
  private:
   Window() = default;

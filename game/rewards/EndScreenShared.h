@@ -1,0 +1,35 @@
+#pragma once
+// Small null-safe helpers of the end screen's two source files (not part of its interface).
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+
+namespace pitmaw::rewards {
+
+inline void SetActive(engine::GameObject* go, bool active) {
+  if (go) go->SetActive(active);
+}
+inline void SetActive(engine::Component* component, bool active) {
+  if (component) component->gameObject().SetActive(active);
+}
+inline void SetText(engine::Text* text, std::string_view value) {
+  if (text) text->SetText(value);
+}
+// Formats into a buffer on the stack: the count-ups write a label every step and must not
+// allocate for it.
+template <class... Args>
+void SetTextf(engine::Text* text, fmt::format_string<Args...> format, Args&&... args) {
+  if (!text) return;
+  char buffer[64];
+  const auto result = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
+  text->SetText(std::string_view(buffer, std::min(result.size, sizeof buffer)));
+}
+
+}  // namespace pitmaw::rewards
