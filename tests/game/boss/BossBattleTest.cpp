@@ -16,6 +16,7 @@
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
 #include "game/run/StickmanRagdoll.h"
+#include "game/run/WeaponTrail.h"
 #include "tests/game/scene/GameSceneFixture.h"
 
 namespace pitmaw::testing {
@@ -92,6 +93,14 @@ class BossFightTest : public GameSceneTest {
     return Find("Weapon_" + std::string(WeaponTypeName(static_cast<WeaponType>(k))));
   }
   static float Bar(const BossBattle& battle) { return battle._bossHp->value(); }
+  // Projectiles out of the pool that have struck the boss.
+  static int Struck() {
+    int n = 0;
+    for (const engine::GameObject* go : engine::SceneManager::Get().activeScene().rootObjects())
+      if (const auto* trail = go->GetComponent<WeaponTrail>(); trail && !trail->despawned() && trail->hit())
+        ++n;
+    return n;
+  }
 
   // Presses weapon button k with the finger and keeps it down; Release lifts it.
   void Press(int k) {
@@ -311,6 +320,7 @@ TEST_F(BossFightTest, ATapSpendsAKindAndALargeVolleyIsSpreadOverFrames) {
     EXPECT_FLOAT_EQ(battle.currentHp(), 330);
     EXPECT_FALSE(battle.canUse(kBullet));
     world.Step(0.2);
+    EXPECT_EQ(Struck(), c.n) << "every projectile strikes the giant";
     EXPECT_FLOAT_EQ(Bar(battle), 330);
     EXPECT_EQ(Views(Gm()).hud.weaponCount[kBullet]->text(), "0");
     EXPECT_FALSE(battle.hasFightEnded()) << "grenades are left";
