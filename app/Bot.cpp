@@ -50,6 +50,7 @@ constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup 
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
 constexpr float kLetGoChance = 0.3f;      // of letting a held weapon button go before its kind is spent
 constexpr double kReadSeconds = 1.5;      // on the weapon-unlock panel before claiming
+constexpr double kHintSeconds = 0.8;      // on the fight's hint before the first press
 constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
 constexpr double kVideoPatience = 8;      // seconds after a claim before a video that never paid is given up
 
@@ -133,6 +134,7 @@ void Bot::PollInput() {
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
     _holding = -1;
+    _fightArmed = false;
     _comboDecided = _popupDecided = _rowDecided = false;
     _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
     _goForTrial = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
@@ -494,7 +496,14 @@ bool Bot::Fight(GameManager& gm, double now) {
   if (!battle->canInteract()) {
     if (_pressed) Release();
     _holding = -1;
+    _fightArmed = false;
     return battle->hasFightEnded() || battle->hasFightStarted();
+  }
+  // The buttons just lit up: a moment to read the hint first.
+  if (!_fightArmed) {
+    _fightArmed = true;
+    _nextAction = std::max(_nextAction, now + kHintSeconds);
+    return true;
   }
   const auto buttonOf = [](int k) {
     return Find("Weapon_" + std::string(WeaponTypeName(static_cast<WeaponType>(k))));

@@ -151,6 +151,7 @@ class Bot final : public engine::FrameSystem {
 
   // Fighting: the kind whose button is held (-1: none) and until when.
   int _holding = -1;
+  bool _fightArmed = false;  // the fight's buttons were seen taking presses
   double _holdUntil = 0;
   double _unlockSince = -1;  // when the weapon-unlock panel was first seen, -1 while it is not up
 

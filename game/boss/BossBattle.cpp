@@ -3,6 +3,7 @@
 #include "game/boss/BossBattle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -52,6 +53,12 @@ constexpr float kLungeSeconds = 1;
 constexpr float kSetupLungeSeconds = 0.5f;
 // Metres the level's leftover weapons sink below the floor.
 constexpr float kSinkDepth = 10;
+// The arena cleared for the fight: the hole's opening (its radius is 10 units of its visuals,
+// with a margin for what stands on the rim) and the giant's lane, metres to either side of it
+// and beyond the spot where it appears.
+constexpr float kArenaOpeningRadius = 12.5f;
+constexpr float kArenaLaneHalfWidth = 3.5f;
+constexpr float kArenaLaneMargin = 3;
 
 const ABTestValues& Remote() {
   static const ABTestValues defaults;
@@ -130,6 +137,7 @@ engine::Routine BossBattle::BossSpawnSequence() {
                          : static_cast<int>(gm.TotalPower()) >= gm.state().powerRequiredForThisLevel;
 
   gm.ShowBossArena();
+  OnArenaShown.Invoke();
   SinkLeftoverWeapons();
   MoveCameraToArena();
   if (PlayerController* pc = gm.managers().pc; pc && pc->visuals) {
@@ -187,23 +195,43 @@ float BossBattle::Damage(int k) const {
   return static_cast<size_t>(k) < damage.size() ? damage[static_cast<size_t>(k)] : 0;
 }
 
+namespace {
+
+// Takes an object of the level out of play and lets it sink below the floor, hidden at the end.
+void Sink(engine::GameObject& go, std::vector<engine::Collider*>& colliders) {
+  colliders.clear();
+  go.GetComponentsInChildren(colliders, /*includeInactive*/ true);
+  for (engine::Collider* c : colliders) c->SetEnabled(false);
+  if (auto* body = go.GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
+  engine::Transform& t = go.transform();
+  engine::GameObject* object = &go;
+  engine::DOLocalMoveY(t, t.position().y - kSinkDepth, 1).SetEase(engine::Ease::Linear).OnComplete([object] {
+    object->SetActive(false);
+  });
+}
+
+}  // namespace
+
 void BossBattle::SinkLeftoverWeapons() {
   const LevelManager* levels = Hub()->managers().levelManager;
   if (!levels) return;
   std::vector<engine::Collider*> colliders;
-  for (const engine::Ref<Weapon>& ref : levels->totalWeapons) {
-    Weapon* weapon = ref.Get();
-    if (!weapon) continue;
-    engine::GameObject& go = weapon->gameObject();
-    colliders.clear();
-    go.GetComponentsInChildren(colliders, /*includeInactive*/ true);
-    for (engine::Collider* c : colliders) c->SetEnabled(false);
-    if (auto* body = go.GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
-    engine::Transform& t = go.transform();
-    engine::GameObject* object = &go;
-    engine::DOLocalMoveY(t, t.position().y - kSinkDepth, 1)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete([object] { object->SetActive(false); });
+  for (const engine::Ref<Weapon>& ref : levels->totalWeapons)
+    if (Weapon* weapon = ref.Get()) Sink(weapon->gameObject(), colliders);
+  // The rest of the level stays as the arena's scenery, but not where the grown hole opens or
+  // where the giant walks: nothing stands over the pit or in the giant's way.
+  engine::Transform* pattern = levels->spawnedLevelPattern.Get();
+  if (!pattern || !_arenaPosition) return;
+  const float opening = kArenaOpeningRadius * _holeScale;
+  const float laneEnd = _bossSpawn.z * _holeScale + kArenaLaneMargin;
+  for (engine::Transform* child : pattern->children()) {
+    engine::GameObject& go = child->gameObject();
+    if (!go.activeSelf() || go.GetComponent<Weapon>()) continue;
+    const Vector3 p = child->position();
+    const float dx = p.x - _arenaPosition->x, dz = p.z - _arenaPosition->y;
+    const bool overPit = dx * dx + dz * dz < opening * opening;
+    const bool inLane = std::abs(dx) < kArenaLaneHalfWidth && dz > 0 && dz < laneEnd;
+    if (overPit || inLane) Sink(go, colliders);
   }
 }
 
@@ -280,7 +308,17 @@ void BossBattle::ShowTutorial() {
   if (_bossTutorialText) _bossTutorialText->SetText(_isHoldToFire ? "HOLD TO FIRE!" : "TAP TO FIRE!");
   engine::Transform* button = FetchFirstWeapon();
   if (!button || !_bossTutorialHand) return;
-  _bossTutorialHand->SetPosition(button->position());
+  // Interface rectangles are placed by their anchors (the layout rewrites world positions), so
+  // the hand goes onto the button itself, its fingertip at the button's centre.
+  if (auto* hand = dynamic_cast<engine::RectTransform*>(_bossTutorialHand);
+      hand && button->gameObject().rectTransform()) {
+    hand->SetParent(button, false);
+    hand->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    hand->SetAnchoredPosition({0, 0});
+    hand->SetAsLastSibling();
+  } else {
+    _bossTutorialHand->SetPosition(button->position());
+  }
   _bossTutorialHand->gameObject().SetActive(true);
 }
 
@@ -441,7 +479,7 @@ engine::Routine BossBattle::EatGiant() {
   const bool unlocks = a >= 0 && a < static_cast<int>(_unlockDataPerLevel.size()) && !gm.IsCustomLevel() &&
                        _unlockDataPerLevel[static_cast<size_t>(a)].model;
   if (!unlocks || !_weaponUnlockedPanel) {
-    gm.ShowEndScreen(true, 0.1f, _multiplier);
+    gm.ShowEndScreen(true, 0.1f, _multiplier, _gemsCollected);
     co_return;
   }
   SetActive(_weaponUnlockConfetti, true);
@@ -466,7 +504,7 @@ void BossBattle::NewWeaponClaimClicked() {
   _claimed = true;
   auto claim = [this] {
     SetActive(_weaponUnlockedPanel, false);
-    if (GameManager* gm = Hub()) gm->ShowEndScreen(true, 0.1f, _multiplier);
+    if (GameManager* gm = Hub()) gm->ShowEndScreen(true, 0.1f, _multiplier, _gemsCollected);
   };
   if (!_weaponUnlockedPopup) {
     claim();

@@ -117,6 +117,8 @@ class BossBattle final : public engine::Component {
   engine::Signal<float, float> OnBossDamaged;
   // The fight is set up: the health it starts with.
   engine::Signal<float> OnHealthSet;
+  // The arena takes the screen (the hole phase's texts around the hole go).
+  engine::Signal<> OnArenaShown;
 
   // Copies the scene values of the fight's table.
   void Configure(const BossBattleTuning& tuning);

@@ -153,11 +153,12 @@ void BuildHealthBar(GameSceneParts& parts, BossBattle& battle) {
     label.color = palette::kYellow;
     label.gameObject().SetActive(true);
     // A little to either side, so numbers that follow each other quickly do not cover each other.
-    const float x = 150.0f + 90.0f * static_cast<float>(next % 3);
-    rect.SetAnchoredPosition({x, -480});
+    const float x = 110.0f + 140.0f * static_cast<float>(next % 3);
+    const float y = -480.0f - 36.0f * static_cast<float>(next % 2);
+    rect.SetAnchoredPosition({x, y});
     rect.SetLocalScale(0.6f);
     engine::DOScale(rect, 1.0f, 0.15f).SetEase(engine::Ease::OutBack);
-    engine::DOAnchorPosY(rect, -440, 0.8f).SetEase(engine::Ease::OutQuad);
+    engine::DOAnchorPosY(rect, y + 40, 0.8f).SetEase(engine::Ease::OutQuad);
     engine::GameObject* object = &label.gameObject();
     engine::DOFade(label, 0, 0.35f).SetDelay(0.45f).OnComplete([object] { object->SetActive(false); });
   });
@@ -311,6 +312,9 @@ void BuildBossBattle(GameSceneParts& parts) {
   BuildUnlockConfetti(parts, battle);
   BuildUnlockPanel(parts, battle, tuning);
   BindWeaponButtons(parts, battle);
+  // The size ring and the power texts follow the hole only while it swallows.
+  if (engine::Transform* world = parts.worldUi)
+    battle.OnArenaShown.AddListener([world] { world->gameObject().SetActive(false); });
   // The end screens count the fight's damage on a boss level.
   for (EndScreen* screen : {parts.managers.winPanel, parts.managers.losePanel})
     if (screen) screen->links.fetchPercentDamage = [&battle] { return battle.FetchPercentDamage(); };

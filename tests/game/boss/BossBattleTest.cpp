@@ -161,6 +161,11 @@ TEST_F(BossFightTest, TheHolePhaseDecidesTheOutcomeWhateverTheBarShows) {
     EXPECT_FLOAT_EQ(battle._bossHp->maxValue, c.startHp);
     EXPECT_TRUE(Shown(battle._bossFightHeader));
     EXPECT_TRUE(Shown(battle._bossTutorial)) << "the hint until the first press";
+    ASSERT_TRUE(Shown(&battle._bossTutorialHand->gameObject()));
+    const engine::Vector3 hand = battle._bossTutorialHand->position();
+    const engine::Vector3 button = ButtonOf(kBullet)->transform().position();
+    EXPECT_NEAR(hand.x, button.x, 1) << "the hand points at the first weapon";
+    EXPECT_NEAR(hand.y, button.y, 1);
 
     for (int k : c.spend) {
       battle.FireWeapon(k);
