@@ -479,6 +479,7 @@ engine::Routine BossBattle::EatGiant() {
   const bool unlocks = a >= 0 && a < static_cast<int>(_unlockDataPerLevel.size()) && !gm.IsCustomLevel() &&
                        _unlockDataPerLevel[static_cast<size_t>(a)].model;
   if (!unlocks || !_weaponUnlockedPanel) {
+    SetActive(_diamondText, false);  // the end screen shows the gems
     gm.ShowEndScreen(true, 0.1f, _multiplier, _gemsCollected);
     co_return;
   }
@@ -504,6 +505,7 @@ void BossBattle::NewWeaponClaimClicked() {
   _claimed = true;
   auto claim = [this] {
     SetActive(_weaponUnlockedPanel, false);
+    SetActive(_diamondText, false);
     if (GameManager* gm = Hub()) gm->ShowEndScreen(true, 0.1f, _multiplier, _gemsCollected);
   };
   if (!_weaponUnlockedPopup) {
