@@ -188,6 +188,10 @@ void Runner::Frame() {
   }
   // Headless runs use a fixed frame so a run never depends on the wall clock.
   const double delta = p.window && !p.fixedStep ? p.window->PaceFrame() : kHeadlessFrame;
+  // A fixed-step picture run draws only its last second: render textures and trails are
+  // current by the picture, and the seconds before it run at the speed of the game's logic.
+  if (p.render && p.fixedStep)
+    p.render->SetDrawing(p.screenshotTaken || engine::Time::unscaledTime() + 1.0 >= _options.screenshotAt);
   if (!p.screenshotTaken && engine::Time::unscaledTime() + delta >= _options.screenshotAt) {
     engine::Screenshot::Capture(_options.screenshot);
     p.screenshotTaken = true;
