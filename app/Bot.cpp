@@ -15,9 +15,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/NetworkReachability.h"
 #include "engine/services/RewardedVideoService.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Joystick.h"
+#include "game/boss/BossBattle.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/hole/LevelData.h"
@@ -56,6 +58,9 @@ constexpr float kSteerGain = 60;          // pixels of drag per frame and metre 
 constexpr float kSteerStep = 24;          // most pixels of drag per frame
 constexpr float kSway = 1.5f;             // metres either side of the gate's middle
 constexpr double kSwayPeriod = 2.6;       // seconds of one sway
+constexpr float kLetGoChance = 0.3f;      // of letting a held weapon button go before its kind is spent
+constexpr double kReadSeconds = 1.5;      // on the weapon-unlock panel before claiming
+constexpr double kHintSeconds = 0.8;      // on the fight's hint before the first press
 constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
 constexpr double kVideoPatience = 8;      // seconds after a claim before a video that never paid is given up
 
@@ -101,9 +106,11 @@ std::string Bot::Format(const AttemptResult& r) {
   const std::string run =
       r.ran ? fmt::format(", run {}/{} gates {}", r.gates, r.gatesOnPath, r.finished ? "finish" : "short")
             : "";
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}, coins {:+} (reward {}{}{}), {:.1f} s",
-                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", run, r.coins,
-                     r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
+  const std::string boss =
+      r.bossFought ? (r.bossSwallowed ? ", boss swallowed" : ", boss not swallowed") : "";
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}{}, coins {:+} (reward {}{}{}), {:.1f} s",
+                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", run, boss,
+                     r.coins, r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -144,6 +151,8 @@ void Bot::PollInput() {
     _current = {};
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
+    _holding = -1;
+    _fightArmed = false;
     _comboDecided = _popupDecided = _rowDecided = false;
     _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
     _goForTrial = _style.takesOffers && Pick(_rng, 0, 1) == 1;
@@ -183,7 +192,7 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else if (!Run(*gm, now) && !AnswerTrialOffer(now)) {
+  else if (!Run(*gm, now) && !AnswerTrialOffer(now) && !Fight(*gm, now)) {
     Revive(*gm, now);
     AnswerEndScreen(now);
   }
@@ -210,6 +219,10 @@ void Bot::Track(GameManager& gm, double now) {
     _current.finished = eol->_playerStickman && eol->_playerStickman->finishStarted();
   }
   _current.reward = Balance(gm) - _coinsAtPlay;
+  if (const BossBattle* battle = gm.managers().bossBattleManager; battle && state.isBossLevel) {
+    _current.bossFought = true;
+    _current.bossSwallowed = battle->bossSwallowed();
+  }
 }
 
 void Bot::Finish(GameManager& gm, double now) {
@@ -628,6 +641,73 @@ bool Bot::Run(GameManager& gm, double now) {
   }
   if (TapObject(Find("WeaponClaimButton"))) return true;
   if (_unlockDecided) (void)TapObject(Find("WeaponNoThanksButton"));
+  return true;
+}
+
+bool Bot::Fight(GameManager& gm, double now) {
+  BossBattle* battle = gm.managers().bossBattleManager;
+  const GameManager::State& state = gm.state();
+  if (!battle || !state.isBossLevel || state.isReviveActive || state.isRoundDone) return false;
+  // A won fight may end in the unlock panel: claim the weapon.
+  if (Shown(Find("BossWeaponUnlockedPanel"))) {
+    if (_pressed) Release();
+    if (_unlockSince < 0) _unlockSince = now;
+    if (now - _unlockSince < kReadSeconds || now < _nextAction) return true;  // looking at the new weapon
+    _nextAction = now + kActionGap;
+    (void)TapObject(Find("BossClaimButton"));
+    return true;
+  }
+  _unlockSince = -1;
+  if (!battle->canInteract()) {
+    if (_pressed) Release();
+    _holding = -1;
+    _fightArmed = false;
+    return battle->hasFightEnded() || battle->hasFightStarted();
+  }
+  // The buttons just lit up: a moment to read the hint first.
+  if (!_fightArmed) {
+    _fightArmed = true;
+    _nextAction = std::max(_nextAction, now + kHintSeconds);
+    return true;
+  }
+  const auto buttonOf = [](int k) {
+    return Find("Weapon_" + std::string(WeaponTypeName(static_cast<WeaponType>(k))));
+  };
+  const auto usable = [&](int k) {
+    const engine::GameObject* button = buttonOf(k);
+    const auto* b = button ? button->GetComponent<engine::Button>() : nullptr;
+    return Shown(button) && b && b->IsInteractable() && state.weaponsCount[static_cast<size_t>(k)] > 0;
+  };
+  // Holding: until the kind is spent, or now and then let go early (the kind stays; it is
+  // pressed again later).
+  if (_holding >= 0) {
+    if (_pressed && usable(_holding) && now < _holdUntil) return true;
+    Release();
+    _holding = -1;
+    _nextAction = now + std::uniform_real_distribution<double>(0.15, 0.5)(_rng);
+    return true;
+  }
+  if (now < _nextAction) return true;
+  int k = 0;
+  while (k < kWeaponTypeCount && !usable(k)) ++k;
+  if (k == kWeaponTypeCount) return true;
+  const engine::GameObject* button = buttonOf(k);
+  if (!battle->isHoldToFire()) {
+    (void)TapObject(button);
+    _nextAction = now + std::uniform_real_distribution<double>(0.3, 0.9)(_rng);
+    return true;
+  }
+  if (_releaseNext) return true;  // a tap's release is still to come
+  Vector2 min, max;
+  engine::ScreenRectOf(*button->rectTransform(), min, max);
+  const Vector2 centre = (min + max) * 0.5f;
+  Input::PointerMoved(centre);
+  Input::PointerPressed(0, centre);
+  _pressed = true;
+  _holding = k;
+  const bool letGoEarly = std::uniform_real_distribution<float>(0, 1)(_rng) < kLetGoChance;
+  _holdUntil =
+      letGoEarly ? now + std::uniform_real_distribution<double>(0.3, 1.2)(_rng) : now + kAttemptLimit;
   return true;
 }
 

@@ -11,16 +11,19 @@
 // declines otherwise). On an ordinary level it plays the run: it presses on the steering hint to
 // start, keeps the finger down and drags the runner toward the middle of the next gate (swaying a
 // little, as a player does), and at a weapon unlock claims it with a video half of the time and
-// waits for "No thanks" otherwise. On the end screen it answers as a player does: a skin that
-// reached its threshold is claimed with a video now and then and declined otherwise, and the
-// reward multiplier is claimed with a video now and then (after watching the needle a moment)
-// and declined otherwise. It waits while a video plays. A BotStyle makes it a fixed kind of
-// player instead, for measuring the difficulty: one skill for every attempt, no upgrades, no
-// powerups or trial skins, every revive taken or none, or a blind sweep that drives the floor in
-// lanes back and forth and never looks at a weapon. It prints one line per attempt when the
-// attempt's reload begins; an attempt that ran names the gates passed of those on the path and
-// whether the finish was reached:
-//   attempt 3: level 2 (boss) power 61.0/60 win, coins +75 (reward 150, video), 31.2 s
+// waits for "No thanks" otherwise. On a boss level it fights: it fires every kind in turn,
+// holding each button until its kind is spent (now and then letting go early and pressing again)
+// or tapping them when the fight fires by taps, and claims the unlocked weapon. On the end screen
+// it answers as a player does: a skin that reached its threshold is claimed with a video now and
+// then and declined otherwise, and the reward multiplier is claimed with a video now and then
+// (after watching the needle a moment) and declined otherwise. It waits while a video plays. A
+// BotStyle makes it a fixed kind of player instead, for measuring the difficulty: one skill for
+// every attempt, no upgrades, no powerups or trial skins, every revive taken or none, or a blind
+// sweep that drives the floor in lanes back and forth and never looks at a weapon. It prints one
+// line per attempt when the attempt's reload begins; an attempt that ran names the gates passed
+// of those on the path and whether the finish was reached, a boss level's line says whether the
+// hole swallowed the boss:
+//   attempt 3: level 2 (boss) power 61.0/60 win, boss swallowed, coins +75 (reward 150, video), 31.2 s
 //   attempt 4: level 4 (normal) power 98.0/110 loss, run 9/14 gates short, coins +40 (reward 40), 44.0 s
 // "coins" is the change of the coin balance over the attempt (upgrades bought included), so the
 // lines of a run add up to the saved balance's change; "reward" is what the end screen paid, and
@@ -74,6 +77,8 @@ class Bot final : public engine::FrameSystem {
     int64_t reward = 0;     // the balance's change since play began: what the end screen paid
     std::string answer;     // "video", "no thanks" or empty
     double seconds = 0;
+    bool bossFought = false;     // a boss level: the fight was set up
+    bool bossSwallowed = false;  // ... and the hole swallowed the boss
   };
 
   Bot(uint32_t seed, std::optional<int> attempts, BotStyle style = {}, bool offline = false);
@@ -108,6 +113,9 @@ class Bot final : public engine::FrameSystem {
   void Revive(GameManager& gm, double now);
   // The run after the hole phase: start, steer, the unlock's claim. True while it is on.
   bool Run(GameManager& gm, double now);
+  // The boss fight: presses the weapon buttons, claims the unlocked weapon; true while the fight
+  // has the screen (until the end screen is asked for).
+  bool Fight(GameManager& gm, double now);
   // True while the no-internet popup is up (and answered): nothing else can be tapped then.
   bool AnswerNoInternet(double now);
   // The end screen: the skin claim panel and the reward multiplier.
@@ -169,6 +177,11 @@ class Bot final : public engine::FrameSystem {
   bool _unlockDecided = false;
   bool _claimByVideo = false;
   double _runSince = -1;
+  // Fighting: the kind whose button is held (-1: none) and until when.
+  int _holding = -1;
+  bool _fightArmed = false;  // the fight's buttons were seen taking presses
+  double _holdUntil = 0;
+  double _unlockSince = -1;  // when the weapon-unlock panel was first seen, -1 while it is not up
 
   // Steering.
   engine::Ref<Weapon> _target;

@@ -60,6 +60,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildShops(parts);
   BuildEndScreens(parts);
   BuildStorageBanner(parts);
+  BuildBossBattle(parts);
   BuildOnboarding(parts);
   BuildTutorialDemo(parts);
   BuildLevelBanners(parts);

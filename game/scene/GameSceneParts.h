@@ -75,5 +75,6 @@ void BuildTutorialDemo(GameSceneParts& parts);    // the demonstration on the le
 void BuildLevelBanners(GameSceneParts& parts);    // boss and bonus banners, boss claim, gems for a video
 void BuildTrialSkinOffer(GameSceneParts& parts);  // the offer to keep the trial skin
 void BuildEndOfLevel(GameSceneParts& parts);      // the run: path, gates, enemies, runner, unlock
+void BuildBossBattle(GameSceneParts& parts);      // the giant, the arena's mounts, health bar, unlock panel
 
 }  // namespace pitmaw

@@ -327,9 +327,9 @@ engine::Routine GameManager::SceneStart() {
 void GameManager::DecideBossLevel() {
   const ABTestValues& ab = Values();
   const int level = CurrentLevel();
-  // Level 0 plays the run: a first play never meets the boss, whatever the frequency.
-  const bool candidate = !_state.isLevel0 && level != 0 && !_state.isBonusLevel &&
-                         _state.bossLevelFrequency >= 1 && level % _state.bossLevelFrequency == 0;
+  // Level 0 teaches the game and always ends in the run (0 is a multiple of every frequency).
+  const bool candidate = !_state.isBonusLevel && !_state.isLevel0 && _state.bossLevelFrequency >= 1 &&
+                         level % _state.bossLevelFrequency == 0;
   if (!candidate) return;
   if (level > 1 && ab.boss_battle_needs_rv) {
     if (SaveManager::LoadInt(KEY_CURRENTBOSSLEVEL, -1) == level) {
@@ -774,18 +774,41 @@ void GameManager::EnableWeaponsButtons() {
   }
 }
 
-void GameManager::DisableWeaponButton(int index) {
-  if (index < 0 || index >= WeaponButtonCount()) return;
-  engine::Button* button = _views.hud.weaponButtons[static_cast<size_t>(index)];
+void GameManager::SetWeaponCount(int weaponIndex, int count) {
+  if (!IsValidWeaponIndex(weaponIndex)) {
+    engine::LogWarning("GameManager::SetWeaponCount: kind {} is outside 0 ... {}; nothing changes",
+                       weaponIndex, kWeaponTypeCount - 1);
+    return;
+  }
+  _state.weaponsCount[static_cast<size_t>(weaponIndex)] = std::max(count, 0);
+  ShowWeaponCount(weaponIndex, _state.weaponsCount[static_cast<size_t>(weaponIndex)]);
+}
+
+void GameManager::ShowWeaponCount(int weaponIndex, int shown) {
+  if (!IsValidWeaponIndex(weaponIndex)) return;
+  const auto k = static_cast<size_t>(weaponIndex);
+  if (k < _views.hud.weaponCount.size()) SetText(_views.hud.weaponCount[k], fmt::format("{}", shown));
+}
+
+void GameManager::DisableWeaponButton(int weaponIndex) {
+  if (!IsValidWeaponIndex(weaponIndex)) {
+    engine::LogWarning("GameManager::DisableWeaponButton: kind {} is outside 0 ... {}; nothing changes",
+                       weaponIndex, kWeaponTypeCount - 1);
+    return;
+  }
+  const auto k = static_cast<size_t>(weaponIndex);
+  engine::Button* button = k < _views.hud.weaponButtons.size() ? _views.hud.weaponButtons[k] : nullptr;
   if (!button) return;
   button->interactable = false;
-  // The fifth child is the lock cover, which also marks a kind used up.
   if (engine::Transform* cover = button->transform().GetChild(4)) cover->gameObject().SetActive(true);
 }
 
-void GameManager::ShowWeaponCount(int index, int count) {
-  if (index < 0 || index >= static_cast<int>(_views.hud.weaponCount.size())) return;
-  SetText(_views.hud.weaponCount[static_cast<size_t>(index)], fmt::format("{}", count));
+void GameManager::ShowBossArena() {
+  if (engine::RectTransform* holder = _views.hud.progressBarHolder)
+    engine::DOScale(*holder, 0.0f, 0.5f).SetEase(engine::Ease::InBack);
+  SetActive(_views.grounds.levelGround, false);
+  SetActive(_views.grounds.level0Ground, false);
+  SetActive(_views.grounds.fightGround, true);
 }
 
 void GameManager::HideWeaponsPanel() { SetActive(_views.hud.weaponsPanel, false); }

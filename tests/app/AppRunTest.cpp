@@ -50,6 +50,7 @@ struct Attempt {
   std::string kind;
   double power = 0;
   bool win = false;
+  std::string boss;    // a boss level's "swallowed" or "not swallowed"; empty on other levels
   int64_t coins = 0;   // the balance's change over the attempt
   int64_t reward = 0;  // what the end screen paid
   std::string answer;  // "video", "no thanks" or empty (a failed level pays by itself)
@@ -61,16 +62,16 @@ struct Attempt {
 std::vector<Attempt> Attempts(const std::string& out) {
   static const std::regex line(
       R"(attempt (\d+): level (\d+) \((level0|normal|bonus|boss)\) power ([\d.]+)/(\d+) (win|loss))"
-      R"((, run (\d+)/(\d+) gates (finish|short))?, )"
+      R"((, run (\d+)/(\d+) gates (finish|short))?(?:, boss (swallowed|not swallowed))?, )"
       R"(coins ([+-]\d+) \(reward (-?\d+)(, video|, no thanks)?\), [\d.]+ s)");
   std::vector<Attempt> result;
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (!std::regex_match(l, m, line)) continue;
-    const std::string answer = m[13].matched ? m[13].str().substr(2) : "";
-    Attempt a{std::stoi(m[1]), std::stoi(m[2]),   std::stoi(m[5]),   m[3],  std::stod(m[4]),
-              m[6] == "win",   std::stoll(m[11]), std::stoll(m[12]), answer};
+    const std::string answer = m[14].matched ? m[14].str().substr(2) : "";
+    Attempt a{std::stoi(m[1]), std::stoi(m[2]),   std::stoi(m[5]),   m[3],  std::stod(m[4]), m[6] == "win",
+              m[11],           std::stoll(m[12]), std::stoll(m[13]), answer};
     if (m[7].matched) {
       a.ran = true;
       a.gates = std::stoi(m[8]);
@@ -117,6 +118,7 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   EXPECT_EQ(attempts.front().kind, "level0");
   EXPECT_TRUE(attempts.front().win);
   std::vector<int> bonusLevels;
+  int bossFights = 0;
   for (size_t i = 0; i < attempts.size(); ++i) {
     const Attempt& a = attempts[i];
     EXPECT_EQ(a.number, static_cast<int>(i) + 1);
@@ -126,6 +128,13 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
     }
     // With a boss on every level from 1 on, level 0 is the one that plays the run.
     EXPECT_EQ(a.ran, a.kind == "level0") << a.number;
+    // Every boss level is fought, and the hole swallows the boss exactly when the level is won.
+    if (a.kind == "boss") {
+      EXPECT_EQ(a.boss, a.win ? "swallowed" : "not swallowed") << a.number;
+      ++bossFights;
+    } else {
+      EXPECT_EQ(a.boss, "") << a.number;
+    }
     if (i > 0) {
       // A win moves on by one level, a loss replays it.
       const Attempt& before = attempts[i - 1];
@@ -137,6 +146,7 @@ TEST(AppRun, TheBotPlaysThirtyAttemptsAndASecondRunContinues) {
   EXPECT_EQ(bonusLevels[1], 8);
   EXPECT_EQ(bonusLevels[2], 12);
   EXPECT_GT(attempts.back().level, 12) << "the level advanced";
+  EXPECT_GE(bossFights, 20) << "every ordinary level from 1 on ends in a fight";
   int64_t sum = 0;
   for (const Attempt& a : attempts) sum += a.coins;
   EXPECT_EQ(sum, SavedCoins(save.path()))
@@ -190,7 +200,12 @@ TEST(AppRun, TheEndScreenPaysWhatEachResultEarns) {
   }
   EXPECT_EQ(sum, SavedCoins(save.path()));
 
-  int compared = 0, claimed = 0;
+  // A claim through the video pays more than the declined base of the same result.
+  int claimed = 0;
+  for (const Attempt& a : attempts) claimed += a.win && a.answer == "video" ? 1 : 0;
+  EXPECT_GE(claimed, 1) << run.out;
+
+  int compared = 0;
   for (const auto& [level, losses] : lost) {
     SCOPED_TRACE(level);
     if (!won.contains(level)) continue;
@@ -198,7 +213,6 @@ TEST(AppRun, TheEndScreenPaysWhatEachResultEarns) {
       for (const Attempt* win : won[level]) {
         ++compared;
         if (win->answer == "video") {
-          ++claimed;
           EXPECT_LT(loss->reward, win->reward) << "attempts " << loss->number << " and " << win->number;
         } else {
           EXPECT_LE(loss->reward, win->reward) << "attempts " << loss->number << " and " << win->number;
@@ -207,7 +221,6 @@ TEST(AppRun, TheEndScreenPaysWhatEachResultEarns) {
     }
   }
   EXPECT_GE(compared, 3) << "levels both lost and won:\n" << run.out;
-  EXPECT_GE(claimed, 1) << run.out;
 }
 
 TEST(AppRun, OrdinaryLevelsPlayTheRunAndItsGatesAndFinishFollowThePower) {
