@@ -17,10 +17,10 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr float kKerb = 0.5f;      // the kerb around the floor, the level's border
-constexpr float kSlack = 0.02f;    // metres: rounding of the physics step
-constexpr float kPush = 90.0f;     // pixels the finger drags from where it pressed: full input
-const Vector2 kAnchor{270, 450};   // where the finger presses (the middle of the window)
+constexpr float kKerb = 0.5f;     // the kerb around the floor, the level's border
+constexpr float kSlack = 0.02f;   // metres: rounding of the physics step
+constexpr float kPush = 90.0f;    // pixels the finger drags from where it pressed: full input
+const Vector2 kAnchor{270, 450};  // where the finger presses (the middle of the window)
 
 struct Worst {
   // Metres the opening reached past the floor's side and end edges (negative: short of them).
@@ -45,8 +45,10 @@ class PlayAreaTest : public GameSceneTest {
     const Vector2 to = kAnchor + glm::normalize(direction) * kPush;
     int step = 0;
     finger.onFrame = [&] {
-      if (step++ == 0) engine::Input::PointerPressed(0, kAnchor);
-      else engine::Input::PointerMoved(to);
+      if (step++ == 0)
+        engine::Input::PointerPressed(0, kAnchor);
+      else
+        engine::Input::PointerMoved(to);
     };
     for (double t = 0; t < seconds; t += TestWorld::kFrame) {
       GameManagerAccess::State(gm).time = 60;  // the border, not the clock, is under test
@@ -105,7 +107,8 @@ TEST_F(PlayAreaTest, AGrownHoleAndTheZoomedOutViewStayInsideToo) {
   Steer(gm, {0, 1}, 0.2, worst);  // the first press starts play
   // Three size steps (a 7 m opening) and the zoom button: the widest view a level shows. The
   // level's objects are put away first, so the big hole cannot end the phase by swallowing them.
-  for (engine::Transform* child : gm.managers().levelManager->transform().children()) child->gameObject().SetActive(false);
+  for (engine::Transform* child : gm.managers().levelManager->transform().children())
+    child->gameObject().SetActive(false);
   gm.managers().pc->SetInitialScale(0.35f);
   gm.managers().cam->ZoomOutButton();
   world.Step(0.7);
