@@ -64,6 +64,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildTutorialDemo(parts);
   BuildLevelBanners(parts);
   BuildTrialSkinOffer(parts);
+  QueueHomeModals(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole names its cues; the resident audio manager plays them.

@@ -74,5 +74,6 @@ void BuildOnboarding(GameSceneParts& parts);      // the onboarding's shades and
 void BuildTutorialDemo(GameSceneParts& parts);    // the demonstration on the level 0 welcome card
 void BuildLevelBanners(GameSceneParts& parts);    // boss and bonus banners, boss claim, gems for a video
 void BuildTrialSkinOffer(GameSceneParts& parts);  // the offer to keep the trial skin
+void QueueHomeModals(GameSceneParts& parts);      // one modal at a time, after every screen is built
 
 }  // namespace pitmaw

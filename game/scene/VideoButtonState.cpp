@@ -24,7 +24,8 @@ void VideoButtonState::Update() {
 }
 
 void VideoButtonState::Apply(bool available) {
-  if (available == _available && label && label->text() == (available ? availableText : unavailableText)) return;
+  if (available == _available && label && label->text() == (available ? availableText : unavailableText))
+    return;
   _available = available;
   if (label) label->SetText(available ? availableText : unavailableText);
   if (background && _colorTaken) background->color = available ? _availableColor : unavailableColor;
