@@ -15,7 +15,8 @@ void ModalQueue::Add(engine::GameObject& modal) {
 }
 
 bool ModalQueue::IsWaiting(const engine::GameObject& modal) const {
-  return std::any_of(_waiting.begin(), _waiting.end(), [&modal](const auto& ref) { return ref.Get() == &modal; });
+  return std::any_of(_waiting.begin(), _waiting.end(),
+                     [&modal](const auto& ref) { return ref.Get() == &modal; });
 }
 
 void ModalQueue::LateUpdate() {
