@@ -80,6 +80,8 @@ prepare trial 5 "i UnlockPlays 5"
 prepare level5 6
 prepare shopper 6 "i UnlockPlays 5" "s DiamondsOwned 120"
 prepare skin-due 0 "i UnlockPlays 4"
+prepare huge 0 "s CoinsOwned 1000000000000000" "s DiamondsOwned 1000000000000000" "i level 999" "i Level0 1" \
+  "i Onboarding 3" "i LevelAttempts 999"
 
 # Remote values and a copy of the game's data with the boss claim switched on (a setting of the
 # game, not a remote value).
@@ -103,7 +105,7 @@ shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the ho
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
 shot 09_time_up onboarded 31.6 "time up short of power: the Time's Up! banner" \
   --script "$(script idle '1.0 tap 540 1100')"
-shot 10_revive onboarded 33.5 "the revive offer: a video for more seconds, gems, no thanks" \
+shot 10_revive onboarded 33.5 "the revive offer: how much power is missing, a video for more seconds, no thanks" \
   --script "$(script idle2 '1.0 tap 540 1100')"
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
@@ -141,4 +143,13 @@ shot 28_trial_offer trial 34 "a level played in the trial skin picked up from it
 PITMAW_DATA_DIR="$work/boss-data" shot 29_boss_claim at-level2 2.5 \
   "a boss level that needs a video: the boss claim, FIGHT or (after a moment) No thanks"
 shot 30_bonus_banner at-level3 1.0 "a bonus level's home screen: the BONUS LEVEL banner sweeping across"
+shot 31_joystick onboarded 5.5 "mid-play: the small see-through joystick under the finger, the hole clear of it" \
+  --script "$(script steer '1.0 tap 540 1100' '1.3 joystick 1 0.2 3' '4.3 joystick 0.3 1 6')"
+shot 32_border onboarded 10 "the hole steered into the far right corner: the opening stops at the floor's edge, the view below the power bar ends at the kerb" \
+  --script "$(script steer2 '1.0 tap 540 1100' '1.3 joystick 1 0.2 3' '4.3 joystick 0.3 1 6')"
+shot 33_labels_large huge 1.5 "10^15 coins and gems, level 999, attempt 999: every label short and on one line (1aa, LEVEL 999, 0 / 560)"
+shot 34_labels_large_play huge 6 "the same save at play: 999.99T coins, the power bar's goal flag and collected / required" --bot
+shot 35_power_goal after-level0 10 "the power bar mid-level: the fill toward the flag at the goal, collected / required in whole units" --bot
+shot 36_level_editor fresh 1 "the level editor on pattern 1: the pattern from above, its keys listed along the bottom" \
+  --level-editor 1
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

@@ -62,7 +62,7 @@ std::string PowerOfGoal(float collected, int required) {
 // A white icon filling most of a square button.
 void AddButtonIcon(GameObject& button, std::string_view icon) {
   scene::AddImage(scene::Node(button.transform(), std::string(icon) + "Icon",
-                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {88, 88}}),
+                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {76, 76}}),
                   icon, palette::kWhite);
 }
 
@@ -474,10 +474,10 @@ void BuildHud(GameSceneParts& parts) {
   FlyPowerToTheBar(parts);
   CelebrateTheTarget(parts);
 
-  // Restart (not on level 0) at the right and zoom at the left, both in the HUD's band above the
-  // power bar so they never cover the hole.
+  // Zoom and restart (not on level 0) side by side at the top right, beside the timer:
+  // in the HUD's band, so they never cover the hole, and clear of the home screen's buttons.
   scene::ButtonParts restart = scene::MakeButton(
-      canvas, "RestartButton", {{1, kTop}, {1, 1}, {-30, -230}, {130, 130}}, palette::kBlue, "", 42);
+      canvas, "RestartButton", {{1, kTop}, {1, 1}, {-30, -225}, {112, 112}}, palette::kBlue, "", 42);
   AddButtonIcon(*restart.root, "retry");
   restart.animator->_onClickEvents.AddListener([] {
     if (GameManager::gm) GameManager::gm->RestartGame();
@@ -486,7 +486,7 @@ void BuildHud(GameSceneParts& parts) {
   view.restartButton = restart.root;
 
   scene::ButtonParts zoom = scene::MakeButton(
-      canvas, "ZoomButton", {{0, kTop}, {0, 1}, {30, -230}, {130, 130}}, palette::kPurple, "", 42);
+      canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-158, -225}, {112, 112}}, palette::kPurple, "", 42);
   AddButtonIcon(*zoom.root, "zoom");
   CameraController* cam = parts.cam;
   zoom.animator->_onClickEvents.AddListener([cam] {
