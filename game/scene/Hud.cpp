@@ -450,9 +450,10 @@ void BuildHud(GameSceneParts& parts) {
 
   // Level and attempt, top right.
   GameObject& levelBox = scene::Node(canvas, "LevelBox", {{1, kTop}, {1, 1}, {-30, -40}, {300, 170}});
-  // "LEVEL" and the number on one line, on a backing so they read over any scenery.
+  // "LEVEL" and the number on one line and the attempt under them, on a backing so they read
+  // over any scenery.
   scene::AddImage(
-      scene::Node(levelBox.transform(), "LevelBacking", {{0.5f, 1}, {0.5f, 1}, {0, 4}, {320, 96}}), "button",
+      scene::Node(levelBox.transform(), "LevelBacking", {{0.5f, 1}, {0.5f, 1}, {0, 4}, {320, 174}}), "button",
       palette::kPanel);
   scene::Label(levelBox.transform(), "LevelCaption", "LEVEL", {{0.5f, 1}, {1, 1}, {14, 0}, {150, 84}},
                {.size = 54, .alignment = engine::TextAnchor::MiddleRight});
