@@ -100,10 +100,9 @@ float CameraController::FittingZoomStep(float wanted) const {
   return lo;
 }
 
-void CameraController::LateUpdate() {
-  if (GameManager::gm && GameManager::gm->state().gameOver) return;
-  KeepViewInBounds();
-}
+// The hub switches this controller off when the end phase takes the camera; until then the
+// view stays in bounds, through the time-up banner and the revive offer too.
+void CameraController::LateUpdate() { KeepViewInBounds(); }
 
 void CameraController::KeepViewInBounds() {
   if (!keepInBounds) return;

@@ -42,7 +42,7 @@ class CameraController final : public engine::Component {
   // 0..1 of the screen's height from the bottom: the lines the view keeps in bounds.
   float viewBottom = 0;
   float viewTop = 1;
-  bool keepInBounds = true;  // the end phase frames its own ground once the hole phase is over
+  bool keepInBounds = true;
 
   void Awake() override;
   void Start() override;

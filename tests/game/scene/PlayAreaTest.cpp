@@ -98,6 +98,17 @@ TEST_F(PlayAreaTest, TheHoleStaysOnTheFloorAndTheViewInsideTheBorder) {
   EXPECT_NEAR(worst.holeOverX, 0, kSlack);
   EXPECT_NEAR(worst.holeOverZ, 0, kSlack);
   EXPECT_LE(worst.viewOver, kSlack) << "the camera showed ground beyond the kerb";
+
+  // Time up in the corner: through the banner and the revive offer the view stays inside, until
+  // the end phase takes the camera.
+  GameManagerAccess::State(gm).time = 0.05f;
+  worst = Worst{};
+  for (int i = 0; i < 120 && gm.managers().cam->enabled(); ++i) {
+    world.Frames(1);
+    Measure(gm, worst);
+  }
+  EXPECT_TRUE(gm.state().gameOver);
+  EXPECT_LE(worst.viewOver, kSlack) << "after the time was up";
 }
 
 TEST_F(PlayAreaTest, AGrownHoleAndTheZoomedOutViewStayInsideToo) {
