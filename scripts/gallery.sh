@@ -117,7 +117,7 @@ shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, 
 shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
   --script "$(script skins '1.0 tap 900 1685')"
 shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, later sets blacked out" \
-  --script "$(script weapons '1.0 tap 900 1555')"
+  --script "$(script weapons '1.0 tap 900 1395')"
 shot 16_settings onboarded 2 "the settings panel: sound, music, haptics, privacy" \
   --script "$(script settings '1.0 tap 975 1235')"
 shot 17_end_count_up after-level0 33.8 \

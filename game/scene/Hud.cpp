@@ -62,7 +62,7 @@ std::string PowerOfGoal(float collected, int required) {
 // A white icon filling most of a square button.
 void AddButtonIcon(GameObject& button, std::string_view icon) {
   scene::AddImage(scene::Node(button.transform(), std::string(icon) + "Icon",
-                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {76, 76}}),
+                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 70}}),
                   icon, palette::kWhite);
 }
 
@@ -475,8 +475,9 @@ void BuildHud(GameSceneParts& parts) {
   FlyPowerToTheBar(parts);
   CelebrateTheTarget(parts);
 
-  // Zoom and restart (not on level 0) side by side at the top right, beside the timer:
-  // in the HUD's band, so they never cover the hole, and clear of the home screen's buttons.
+  // Restart (not on level 0) at the top right beside the timer, zoom at the left under the home
+  // screen's LEVELS button and above its powerups: both in the HUD's band, so they never cover
+  // the hole, and clear of the home screen's buttons.
   scene::ButtonParts restart = scene::MakeButton(
       canvas, "RestartButton", {{1, kTop}, {1, 1}, {-30, -225}, {112, 112}}, palette::kBlue, "", 42);
   AddButtonIcon(*restart.root, "retry");
@@ -487,7 +488,7 @@ void BuildHud(GameSceneParts& parts) {
   view.restartButton = restart.root;
 
   scene::ButtonParts zoom = scene::MakeButton(
-      canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-158, -225}, {112, 112}}, palette::kPurple, "", 42);
+      canvas, "ZoomButton", {{0, kTop}, {0, 1}, {30, -298}, {100, 100}}, palette::kPurple, "", 42);
   AddButtonIcon(*zoom.root, "zoom");
   CameraController* cam = parts.cam;
   zoom.animator->_onClickEvents.AddListener([cam] {

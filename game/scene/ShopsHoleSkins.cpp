@@ -160,7 +160,7 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
   parts.managers.shopManager = &shop;
 
   scene::ButtonParts entry =
-      MakeEntryButton(canvas, "HoleSkinShopButton", "SKINS", palette::kPurple, -180, "circle");
+      MakeEntryButton(canvas, "HoleSkinShopButton", "SKINS", palette::kPurple, -225, "circle");
   GameObject& badge =
       scene::Node(entry.root->transform(), "NewItemBadge", {{1, 1}, {0.5f, 0.5f}, {-10, -10}, {56, 56}});
   scene::AddImage(badge, "circle", palette::kRed);
