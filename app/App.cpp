@@ -27,6 +27,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/foundation/DevKeys.h"
 #include "game/hole/LevelEditor.h"
 #include "game/scene/Scenes.h"
 
@@ -87,6 +88,7 @@ bool Runner::Start() {
   const Options& options = _options;
   const uint32_t seed = options.seed.value_or(SeedFromClock());
   engine::Random::InitState(seed);
+  DevKeys::Enable(options.devKeys);
 
   std::optional<Script> script;
   if (!options.script.empty()) {
@@ -151,7 +153,7 @@ bool Runner::Start() {
   p.engine.AddSystem(*p.audio);
   p.engine.AddSystem(videos);
   if (options.bot) {
-    p.bot.emplace(seed, options.attempts, options.offline);
+    p.bot.emplace(seed, options.attempts, options.botStyle, options.offline);
     p.engine.AddSystem(*p.bot);
   }
   if (p.script) p.engine.AddSystem(*p.script);
@@ -188,6 +190,10 @@ void Runner::Frame() {
   }
   // Headless runs use a fixed frame so a run never depends on the wall clock.
   const double delta = p.window && !p.fixedStep ? p.window->PaceFrame() : kHeadlessFrame;
+  // A fixed-step picture run draws only its last second: render textures and trails are
+  // current by the picture, and the seconds before it run at the speed of the game's logic.
+  if (p.render && p.fixedStep)
+    p.render->SetDrawing(p.screenshotTaken || engine::Time::unscaledTime() + 1.0 >= _options.screenshotAt);
   if (!p.screenshotTaken && engine::Time::unscaledTime() + delta >= _options.screenshotAt) {
     engine::Screenshot::Capture(_options.screenshot);
     p.screenshotTaken = true;
@@ -203,7 +209,8 @@ int Runner::Finish() {
     if (p.bot->failed()) {
       std::fprintf(stderr, "pitmaw: bot failed: %s\n", p.bot->error().c_str());
       _exitCode = kExitBotFailed;
-    } else if (_options.attempts && static_cast<int>(p.bot->results().size()) < *_options.attempts) {
+    } else if (_options.attempts && static_cast<int>(p.bot->results().size()) < *_options.attempts &&
+               !p.bot->reachedLastLevel()) {
       std::fprintf(stderr, "pitmaw: bot played %zu of %d attempts before the run ended\n",
                    p.bot->results().size(), *_options.attempts);
       _exitCode = kExitBotFailed;

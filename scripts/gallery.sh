@@ -3,6 +3,8 @@
 # whole game can be looked at in a minute:
 #
 #   scripts/gallery.sh [FOLDER]        (default build/gallery)
+#   GALLERY_ONLY=REGEX scripts/gallery.sh [FOLDER]   (retakes only the pictures whose names match,
+#                                                    keeping the others in FOLDER)
 #
 # Each picture is one run of the game in a window (a virtual display when there is none) that
 # steps game time by a fixed 1/60 s, so the same run shows the same moment on every machine. Runs
@@ -20,14 +22,16 @@ source scripts/display.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n "${pitmaw_xvfb_pid:-}" ]] && kill "$pitmaw_xvfb_pid" 2>/dev/null || true' EXIT
-rm -rf "$out"
+only=${GALLERY_ONLY:-}
+if [[ -z $only ]]; then rm -rf "$out"; fi
 mkdir -p "$out"
-: >"$out/index.txt"
+if [[ -z $only ]]; then : >"$out/index.txt"; fi
 
 # A save after `attempts` attempts of the headless bot (seed 7), under $work/saves/NAME (0: a new
 # player's save, only the entries). Extra arguments are entries of an old preference file the
 # game carries over at its first start ("i key 5" for an integer, "s key text" for a string), to
 # set what play would take long to earn.
+preparing=()
 prepare() {
   local name=$1 attempts=$2
   shift 2
@@ -42,29 +46,55 @@ prepare() {
     } >"$work/saves/$name/prefs.txt"
   fi
   if ((attempts > 0)); then
-    "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" >/dev/null 2>&1
+    "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" \
+      >"$work/prepare-$name.log" 2>&1 &
+    preparing+=("$!:$name")
   fi
 }
 
 # shot NAME SAVE SECONDS CAPTION [game options...]: SAVE is "fresh" or a prepared save's name.
+# Pictures are taken side by side, one game per core; the index keeps the order they are listed in.
+jobs_max=$(nproc)
+shots=()
 shot() {
   local name=$1 save=$2 at=$3 caption=$4
   shift 4
+  if [[ -n $only && ! $name =~ $only ]]; then return 0; fi
+  shots+=("$name")
+  printf '%s.png  %s\n' "$name" "$caption" >"$work/$name.caption"
   local dir="$work/run-$name"
   if [[ $save == fresh ]]; then mkdir -p "$dir"; else cp -r "$work/saves/$save" "$dir"; fi
-  if ! "$game" --seed 7 --save-dir "$dir" --screenshot "$out/$name.png" --at "$at" "$@" >"$work/$name.log" 2>&1 ||
-    [[ ! -f "$out/$name.png" ]]; then
-    echo "gallery: $name was not written:" >&2
-    tail -n 5 "$work/$name.log" >&2
-    exit 1
-  fi
-  printf '%s.png  %s\n' "$name" "$caption" >>"$out/index.txt"
-  echo "  $name.png"
+  while (($(jobs -rp | wc -l) >= jobs_max)); do wait -n || true; done
+  (
+    if ! "$game" --seed 7 --save-dir "$dir" --screenshot "$out/$name.png" --at "$at" "$@" >"$work/$name.log" 2>&1 ||
+      [[ ! -f "$out/$name.png" ]]; then
+      touch "$work/$name.failed"
+    fi
+  ) &
+}
+
+# Waits for every picture, then writes the index in the order the pictures are listed.
+finish_shots() {
+  wait
+  local name failed=0
+  for name in "${shots[@]}"; do
+    if [[ -f "$work/$name.failed" ]]; then
+      echo "gallery: $name was not written:" >&2
+      tail -n 5 "$work/$name.log" >&2
+      failed=1
+      continue
+    fi
+    if [[ -n $only ]]; then sed -i "/^$name\.png /d" "$out/index.txt"; fi
+    cat "$work/$name.caption" >>"$out/index.txt"
+    echo "  $name.png"
+  done
+  return "$failed"
 }
 
 # Timed input (positions in reference pixels of the 1080 x 1920 canvas, origin lower-left).
 script() {
-  local file="$work/$1.script"
+  local file
+  file=$(mktemp "$work/$1.XXXXXX.script")
   shift
   printf '%s\n' "$@" >"$file"
   echo "$file"
@@ -80,8 +110,16 @@ prepare trial 5 "i UnlockPlays 5"
 prepare level5 6
 prepare shopper 6 "i UnlockPlays 5" "s DiamondsOwned 120"
 prepare skin-due 0 "i UnlockPlays 4"
+prepare keys-held 6 "i RewardChestCollectedKey 3"
 prepare huge 0 "s CoinsOwned 1000000000000000" "s DiamondsOwned 1000000000000000" "i level 999" "i Level0 1" \
   "i Onboarding 3" "i LevelAttempts 999"
+for entry in "${preparing[@]}"; do
+  if ! wait "${entry%%:*}"; then
+    echo "gallery: the save ${entry#*:} could not be prepared:" >&2
+    tail -n 5 "$work/prepare-${entry#*:}.log" >&2
+    exit 1
+  fi
+done
 
 # Remote values and a copy of the game's data with the boss claim switched on (a setting of the
 # game, not a remote value).
@@ -143,13 +181,28 @@ shot 28_trial_offer trial 34 "a level played in the trial skin picked up from it
 PITMAW_DATA_DIR="$work/boss-data" shot 29_boss_claim at-level2 2.5 \
   "a boss level that needs a video: the boss claim, FIGHT or (after a moment) No thanks"
 shot 30_bonus_banner at-level3 1.0 "a bonus level's home screen: the BONUS LEVEL banner sweeping across"
-shot 31_joystick onboarded 5.5 "mid-play: the small see-through joystick under the finger, the hole clear of it" \
+shot 31_daily_rewards shopper 2 "the daily rewards: seven days, today's tile glowing, CLAIM" \
+  --script "$(script daily '1.0 tap 975 1070')"
+shot 32_wheel shopper 2 "the fortune wheel: its weighted pieces, the pointer, FREE SPIN" \
+  --script "$(script wheel '1.0 tap 975 905')"
+shot 33_wheel_spinning shopper 3.5 "the wheel mid-spin, easing out" \
+  --script "$(script spin '1.0 tap 975 905' '2.0 tap 540 360')"
+shot 34_wheel_landed shopper 12 "the wheel landed under the pointer: 150 coins paid, the next free spin in a day, SPIN for a video" \
+  --script "$(script spin '1.0 tap 975 905' '2.0 tap 540 360')"
+shot 35_key_strip onboarded 9 "a key swallowed in level 1: the key strip with its first key" \
+  --script "$(script key '1.0 tap 540 1100' '1.2 joystick 0.2 1 12')"
+shot 36_chest keys-held 2 "three keys held: the key chest with its six boxes" \
+  --script "$(script chest '1.0 tap 975 740')"
+shot 37_chest_opened keys-held 7 "three boxes opened, the keys spent, the close button back" \
+  --script "$(script boxes '1.0 tap 975 740' '2.0 tap 250 735' '3.5 tap 540 735' '5.0 tap 830 445')"
+shot 38_joystick onboarded 5.5 "mid-play: the small see-through joystick under the finger, the hole clear of it" \
   --script "$(script steer '1.0 tap 540 1100' '1.3 joystick 1 0.2 3' '4.3 joystick 0.3 1 6')"
-shot 32_border onboarded 10 "the hole steered into the far right corner: the opening stops at the floor's edge, the view below the power bar ends at the kerb" \
+shot 39_border onboarded 10 "the hole steered into the far right corner: the opening stops at the floor's edge, the view below the power bar ends at the kerb" \
   --script "$(script steer2 '1.0 tap 540 1100' '1.3 joystick 1 0.2 3' '4.3 joystick 0.3 1 6')"
-shot 33_labels_large huge 1.5 "10^15 coins and gems, level 999, attempt 999: every label short and on one line (1aa, LEVEL 999, 0 / 560)"
-shot 34_labels_large_play huge 6 "the same save at play: 999.99T coins, the power bar's goal flag and collected / required" --bot
-shot 35_power_goal after-level0 10 "the power bar mid-level: the fill toward the flag at the goal, collected / required in whole units" --bot
-shot 36_level_editor fresh 1 "the level editor on pattern 1: the pattern from above, its keys listed along the bottom" \
+shot 40_labels_large huge 1.5 "10^15 coins and gems, level 999, attempt 999: every label short and on one line (1aa, LEVEL 999, 0 / 560)"
+shot 41_labels_large_play huge 6 "the same save at play: 999.99T coins, the power bar's goal flag and collected / required" --bot
+shot 42_power_goal after-level0 10 "the power bar mid-level: the fill toward the flag at the goal, collected / required in whole units" --bot
+shot 43_level_editor fresh 1 "the level editor on pattern 1: the pattern from above, its keys listed along the bottom" \
   --level-editor 1
+finish_shots
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

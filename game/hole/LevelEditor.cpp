@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/DevKeys.h"
 #include "game/hole/HoleFloor.h"
 #include "game/hole/Level.h"
 #include "game/hole/PatternFile.h"
@@ -209,8 +210,8 @@ bool LevelEditor::RequestSave() {
 std::string_view LevelEditor::KeyLegend() {
   return "RIGHT BUTTON  place (hold and drag: one every few metres)\n"
          "LEFT / RIGHT  choose the template\n"
-         "Z  undo the last placement\n"
-         "S  save (twice to overwrite a saved pattern)";
+         "Z  undo the last placement (with --dev-keys)\n"
+         "S  save, twice to overwrite a saved pattern (with --dev-keys)";
 }
 
 void LevelEditor::SelectPaletteEntry(int index) {
@@ -225,7 +226,7 @@ void LevelEditor::ShowStatus(const std::string& message) {
   engine::LogInfo("Level editor: {}", message);
   if (auto* text = statusText.Get())
     text->SetText((objects.size() == 1 ? objects.front() : std::to_string(objects.size()) + " templates") +
-                  "\n" + message);
+                  (DevKeys::Enabled() ? "" : "   (Z and S need --dev-keys)") + "\n" + message);
 }
 
 void LevelEditor::Update() {
@@ -248,12 +249,12 @@ void LevelEditor::Update() {
                 (Input::GetMouseButton(kSecondary) && curDistance >= minDistance)))
     (void)PlaceAt(*point);
 
-  if (Input::GetKeyDown(engine::Key::Z)) (void)RemoveLast();
+  if (DevKeys::Pressed(engine::Key::Z)) (void)RemoveLast();
   if (_confirmLeft > 0) {
     _confirmLeft -= engine::Time::unscaledDeltaTime();
     if (_confirmLeft <= 0) ShowStatus("Not saved: the overwrite was not confirmed");
   }
-  if (Input::GetKeyDown(engine::Key::S)) (void)RequestSave();
+  if (DevKeys::Pressed(engine::Key::S)) (void)RequestSave();
 }
 
 // ---- the editor scene ------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/economy/ShopManager.h"
 #include "game/foundation/ABTest.h"
+#include "game/foundation/DevKeys.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
@@ -131,8 +132,9 @@ float PlayerController::CurrentVisualScale() const { return visuals ? visuals->l
 
 engine::Vector2 PlayerController::ClampToFloor(engine::Vector2 centre) const {
   // The whole opening stays on the floor, so the rim never rides over the kerb; an opening wider
-  // than the floor keeps its centre on the floor's middle line.
-  const float radius = OpeningDiameter(CurrentVisualScale()) / 2;
+  // than the floor keeps its centre on the floor's middle line. A size-up grows the opening over
+  // a few frames: the size it grows to counts from the start.
+  const float radius = OpeningDiameter(std::max(CurrentVisualScale(), scale)) / 2;
   auto axis = [radius](float v, float lo, float hi) {
     return lo + radius > hi - radius ? (lo + hi) / 2 : std::clamp(v, lo + radius, hi - radius);
   };
@@ -146,7 +148,12 @@ void PlayerController::Update() {
   if (_rbMover) {
     const float t = std::clamp(speed * 50 * engine::Time::deltaTime(), 0.0f, 1.0f);
     const Vector3 old = transform().position();
-    transform().SetPosition(old + (_rbMover->transform().position() - old) * t);
+    Vector3 next = old + (_rbMover->transform().position() - old) * t;
+    // A size-up between two physics steps already keeps the grown opening on the floor.
+    const engine::Vector2 onFloor = ClampToFloor({next.x, next.z});
+    next.x = onFloor.x;
+    next.z = onFloor.y;
+    transform().SetPosition(next);
   }
   SwallowSphere();
 }
@@ -228,7 +235,7 @@ void PlayerController::SwallowSphere() {
   for (int i = 0; i < _nearbyCount; ++i)
     if (engine::Collider* c = _nearbyObjects[static_cast<size_t>(i)]) TakeVictim(*c);
   // Development key: a size-up with the wide zoom.
-  if (engine::Input::GetKey(engine::Key::X)) {
+  if (DevKeys::Held(engine::Key::X)) {
     creativeScaleUp = true;
     AddScore(100000, nullptr);
   }

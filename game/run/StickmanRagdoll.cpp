@@ -131,7 +131,7 @@ void StickmanRagdoll::LateUpdate() {
     FollowBodies();
     return;
   }
-  // Until the joints exist the bodies wait in the bind pose they were built in.
+  // Before the joints have formed the bodies wait in the bind pose they were built in.
   if (!_bound) _bound = jointsFormed();
   if (_bound) FollowBones();
 }

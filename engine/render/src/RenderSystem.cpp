@@ -7,6 +7,7 @@ namespace engine {
 void RenderSystem::Render() {
   Renderer& renderer = Renderer::Current();
   _builder.Build(_frame);
+  if (!_drawing) return;
   renderer.DrawFrame(_frame);
   renderer.Present();
 }

@@ -12,6 +12,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/DevKeys.h"
 #include "game/hole/LevelEditor.h"
 #include "tests/game/hole/LevelsFixture.h"
 
@@ -115,6 +116,7 @@ class LevelEditorTool : public LevelsTest {
  protected:
   void SetUp() override {
     LevelsTest::SetUp();
+    DevKeys::Enable(true);  // Z and S are development keys, as `--dev-keys` turns them on
     const std::filesystem::path source = std::filesystem::path(PITMAW_SOURCE_DIR) / "data";
     std::filesystem::create_directories(data.path() / "templates");
     for (const char* name : {"Crate", "Weapon_Bullet", "ChestKey", "TrialSkin"})
@@ -137,6 +139,11 @@ class LevelEditorTool : public LevelsTest {
     editor->SelectPaletteEntry(0);
     editor->OpenPattern(1);
     original = ReadFile(patternFile());
+  }
+
+  void TearDown() override {
+    DevKeys::Enable(false);
+    LevelsTest::TearDown();
   }
 
   [[nodiscard]] std::filesystem::path patternFile() const {
@@ -200,6 +207,17 @@ TEST_F(LevelEditorTool, ZRemovesTheLastPlacedObject) {
   EXPECT_TRUE(editor->lastObjects.back());
   EXPECT_TRUE(editor->RemoveLast());
   EXPECT_FALSE(editor->RemoveLast()) << "nothing left to remove";
+}
+
+TEST_F(LevelEditorTool, WithoutDevKeysZAndSDoNothing) {
+  DevKeys::Enable(false);
+  PointAt(-3, 0, +1);
+  PointAt(-3, 0, -1);
+  ASSERT_EQ(editor->placedCount(), 1u) << "placing is the editor's own button";
+  Key(engine::Key::Z);
+  Key(engine::Key::S);
+  EXPECT_EQ(editor->placedCount(), 1u);
+  EXPECT_EQ(ReadFile(patternFile()), original) << "nothing saved";
 }
 
 TEST_F(LevelEditorTool, SaveKeepsEveryOldEntryAndAddsTheNewOnesWhereTheLoaderReadsThem) {

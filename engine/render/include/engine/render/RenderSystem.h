@@ -15,12 +15,17 @@ class RenderSystem final : public FrameSystem {
   void Render() override;
   [[nodiscard]] int order() const override { return kOrder; }
 
+  // Off: frames are built but not drawn or presented. A run that wants only a later picture (a
+  // fixed-step screenshot run) skips the drawing until shortly before it; the game runs the same.
+  void SetDrawing(bool on) { _drawing = on; }
+
   // The frame drawn last (tests read batches from here).
   [[nodiscard]] const RenderFrame& lastFrame() const { return _frame; }
 
  private:
   FrameBuilder _builder;
   RenderFrame _frame;
+  bool _drawing = true;
 };
 
 }  // namespace engine
