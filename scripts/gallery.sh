@@ -56,6 +56,7 @@ prepare() {
 # Pictures are taken side by side, one game per core; the index keeps the order they are listed in.
 jobs_max=$(nproc)
 shots=()
+shot_pids=()
 shot() {
   local name=$1 save=$2 at=$3 caption=$4
   shift 4
@@ -71,11 +72,13 @@ shot() {
       touch "$work/$name.failed"
     fi
   ) &
+  shot_pids+=("$!")
 }
 
 # Waits for every picture, then writes the index in the order the pictures are listed.
 finish_shots() {
-  wait
+  # Only the pictures' runs: a virtual display this script started is a job of the shell too.
+  if ((${#shot_pids[@]})); then wait "${shot_pids[@]}" || true; fi
   local name failed=0
   for name in "${shots[@]}"; do
     if [[ -f "$work/$name.failed" ]]; then
@@ -126,6 +129,8 @@ prepare level5 6
 prepare shopper 6 "i UnlockPlays 5" "s DiamondsOwned 120"
 prepare skin-due 0 "i UnlockPlays 4"
 prepare keys-held 6 "i RewardChestCollectedKey 3"
+prepare huge 0 "s CoinsOwned 1000000000000000" "s DiamondsOwned 1000000000000000" "i level 999" "i Level0 1" \
+  "i Onboarding 3" "i LevelAttempts 999"
 for entry in "${preparing[@]}"; do
   if ! wait "${entry%%:*}"; then
     echo "gallery: the save ${entry#*:} could not be prepared:" >&2
@@ -159,7 +164,7 @@ shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the ho
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
 shot 09_time_up onboarded 31.6 "time up short of power: the Time's Up! banner" \
   --script "$(script idle '1.0 tap 540 1100')"
-shot 10_revive onboarded 33.5 "the revive offer: a video for more seconds, gems, no thanks" \
+shot 10_revive onboarded 33.5 "the revive offer: how much power is missing, a video for more seconds, no thanks" \
   --script "$(script idle2 '1.0 tap 540 1100')"
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
@@ -171,7 +176,7 @@ shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, 
 shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
   --script "$(script skins '1.0 tap 900 1685')"
 shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, later sets blacked out" \
-  --script "$(script weapons '1.0 tap 900 1555')"
+  --script "$(script weapons '1.0 tap 900 1395')"
 shot 16_settings onboarded 2 "the settings panel: sound, music, haptics, privacy" \
   --script "$(script settings '1.0 tap 975 1235')"
 shot 17_end_count_up after-level0 37.5 \
@@ -230,5 +235,14 @@ shot 48_boss_unlock after-level0 34.6 "after the boss fell in: the weapon-unlock
 shot 49_boss_kick at-level2 38.7 "a fight short of power: the giant reached the hole and kicks, the bar never emptied" \
   --bot --remote-config "$work/slow-hole.json"
 shot 50_boss_kicked at-level2 40.0 "kicked over: the camera knocked to the ground, tilted" --bot --remote-config "$work/slow-hole.json"
+shot 51_joystick onboarded 5.5 "mid-play: the small see-through joystick under the finger, the hole clear of it" \
+  --script "$(script steer '1.0 tap 540 1100' '1.3 joystick 1 0.2 3' '4.3 joystick 0.3 1 6')"
+shot 52_border onboarded 10 "the hole steered into the far right corner: the opening stops at the floor's edge, the view below the power bar ends at the kerb" \
+  --script "$(script steer2 '1.0 tap 540 1100' '1.3 joystick 1 0.2 3' '4.3 joystick 0.3 1 6')"
+shot 53_labels_large huge 1.5 "10^15 coins and gems, level 999, attempt 999: every label short and on one line (1aa, LEVEL 999, 0 / 560)"
+shot 54_labels_large_play huge 6 "the same save at play: 999.99T coins, the power bar's goal flag and collected / required" --bot
+shot 55_power_goal after-level0 10 "the power bar mid-level: the fill toward the flag at the goal, collected / required in whole units" --bot
+shot 56_level_editor fresh 1 "the level editor on pattern 1: the pattern from above, its keys listed along the bottom" \
+  --level-editor 1
 finish_shots
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

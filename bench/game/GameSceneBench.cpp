@@ -1,6 +1,11 @@
 // The game scene, headless as the app runs it (game logic, physics, interface, null renderer):
 //   BM_HolePhaseFrame    one frame of the hole phase on a level with 1000 extra objects while
 //                        the hole drives in circles through them (goal: 2 ms or less)
+//   BM_WindowHolePhaseFrame  the same frame in a 540 x 960 window with 4-sample anti-aliasing,
+//                        drawn by whatever GL the display offers (Mesa's software rasteriser
+//                        under Xvfb): the whole frame a player's machine runs, HUD included
+//                        (goal: 16.7 ms, 60 frames a second). Counters: draw calls, instances,
+//                        samples in use, and the frame as a share of the 16.7 ms budget.
 //   BM_SceneReload       a reload of the game scene as RestartGame does it (through "Empty"),
 //                        until the new level is generated and its weapons counted (goal: 50 ms)
 //   BM_ReloadMemory      200 reloads in a row; resident memory after the 20th and the 200th
@@ -10,15 +15,20 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/Window.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
@@ -97,8 +107,8 @@ class Game {
   std::filesystem::path _dir;
 };
 
-void BM_HolePhaseFrame(benchmark::State& state) {
-  Game game;
+// The game scene at play with 1000 more props on a grid over the floor, the finger down.
+void StartCrowdedHolePhase(Game& game) {
   engine::SceneManager::Get().LoadScene(std::string(kGameSceneName));
   game.UntilHome();
   GameManager& gm = *GameManager::gm;
@@ -113,18 +123,61 @@ void BM_HolePhaseFrame(benchmark::State& state) {
   gm.Play();
   gm.CancelInvoke("UpdateTimer");  // no countdown: the benchmark outlasts any level
   engine::Input::PointerPressed(0, {270, 450});
-  double t = 0;
   for (int i = 0; i < 120; ++i) game.engine.Frame(kFrame);  // warm-up: pools, buffers, sleeping bodies
-  for (auto _ : state) {
-    t += kFrame;
-    engine::Input::PointerMoved(engine::Vector2(270, 450) +
-                                engine::Vector2(std::cos(t * 0.7), std::sin(t * 0.7)) * 70.0f);
-    game.engine.Frame(kFrame);
-  }
+}
+
+// One frame with the finger circling, so the hole drives in circles through the props.
+void CircleFrame(Game& game, double& t) {
+  t += kFrame;
+  engine::Input::PointerMoved(engine::Vector2(270, 450) +
+                              engine::Vector2(std::cos(t * 0.7), std::sin(t * 0.7)) * 70.0f);
+  game.engine.Frame(kFrame);
+}
+
+void BM_HolePhaseFrame(benchmark::State& state) {
+  Game game;
+  StartCrowdedHolePhase(game);
+  double t = 0;
+  for (auto _ : state) CircleFrame(game, t);
   state.counters["objects"] = static_cast<double>(engine::SceneManager::Get().activeScene().objectCount());
   engine::Input::Reset();
 }
 BENCHMARK(BM_HolePhaseFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_WindowHolePhaseFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY: run under Xvfb (scripts/bench.sh starts one)");
+    return;
+  }
+  Game game;
+  std::string error;
+  engine::gl::WindowOptions options;
+  options.title = "Pitmaw game frame bench";
+  options.vsync = false;
+  options.samples = 4;
+  auto window = engine::gl::Window::Create(options, error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  game.engine.AddSystem(*window);
+  StartCrowdedHolePhase(game);
+  double t = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) CircleFrame(game, t);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  const engine::RenderStats& stats = engine::Renderer::Current().stats();
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  state.counters["samples"] = window->samples();
+  state.counters["objects"] = static_cast<double>(engine::SceneManager::Get().activeScene().objectCount());
+  constexpr double kBudgetSeconds = 1.0 / 60.0;
+  state.counters["of_budget"] = wall.count() / static_cast<double>(state.iterations()) / kBudgetSeconds;
+  engine::Input::Reset();
+  engine::SceneManager::Get().Reset();
+  game.engine.RemoveSystem(*window);
+}
+BENCHMARK(BM_WindowHolePhaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_SceneReload(benchmark::State& state) {
   Game game;

@@ -6,9 +6,11 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/resources/Resources.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -191,6 +193,27 @@ bool LevelEditor::Save() {
   return true;
 }
 
+bool LevelEditor::RequestSave() {
+  const auto path = FileToWrite();
+  std::error_code ec;
+  if (_confirmLeft > 0 || path.empty() || !std::filesystem::exists(path, ec)) {
+    _confirmLeft = 0;
+    return Save();
+  }
+  _confirmLeft = kConfirmSeconds;
+  ShowStatus(fmt::format("{} exists in the data folder: press S again within {} s to overwrite it",
+                         path.filename().string(), Number(kConfirmSeconds)));
+  engine::LogWarning("Level editor: S would overwrite {}; waiting for a second S", path.string());
+  return false;
+}
+
+std::string_view LevelEditor::KeyLegend() {
+  return "RIGHT BUTTON  place (hold and drag: one every few metres)\n"
+         "LEFT / RIGHT  choose the template\n"
+         "Z  undo the last placement (with --dev-keys)\n"
+         "S  save, twice to overwrite a saved pattern (with --dev-keys)";
+}
+
 void LevelEditor::SelectPaletteEntry(int index) {
   if (palette.empty()) return;
   const int count = static_cast<int>(palette.size());
@@ -203,9 +226,7 @@ void LevelEditor::ShowStatus(const std::string& message) {
   engine::LogInfo("Level editor: {}", message);
   if (auto* text = statusText.Get())
     text->SetText((objects.size() == 1 ? objects.front() : std::to_string(objects.size()) + " templates") +
-                  (DevKeys::Enabled() ? "   [right button] place  [Z] undo  [S] save\n"
-                                      : "   [right button] place  (Z undo and S save need --dev-keys)\n") +
-                  message);
+                  (DevKeys::Enabled() ? "" : "   (Z and S need --dev-keys)") + "\n" + message);
 }
 
 void LevelEditor::Update() {
@@ -229,7 +250,11 @@ void LevelEditor::Update() {
     (void)PlaceAt(*point);
 
   if (DevKeys::Pressed(engine::Key::Z)) (void)RemoveLast();
-  if (DevKeys::Pressed(engine::Key::S)) (void)Save();
+  if (_confirmLeft > 0) {
+    _confirmLeft -= engine::Time::unscaledDeltaTime();
+    if (_confirmLeft <= 0) ShowStatus("Not saved: the overwrite was not confirmed");
+  }
+  if (DevKeys::Pressed(engine::Key::S)) (void)RequestSave();
 }
 
 // ---- the editor scene ------------------------------------------------------------------------------
@@ -277,6 +302,20 @@ void BuildLevelEditorScene(engine::Scene& scene, int n) {
   statusText.outlineWidth = 0.2f;
   statusText.raycastTarget = false;
 
+  // The keys, along the bottom of the screen.
+  engine::GameObject& keys = engine::CreateUIObject("Keys", &canvasObject.transform());
+  auto* keysRect = keys.rectTransform();
+  keysRect->SetAnchors({0, 0}, {1, 0});
+  keysRect->SetPivot({0.5f, 0});
+  keysRect->SetSizeDelta({-40, 220});
+  keysRect->SetAnchoredPosition({0, 20});
+  auto& keysText = keys.AddComponent<engine::Text>();
+  keysText.fontSize = 34;
+  keysText.alignment = engine::TextAnchor::LowerLeft;
+  keysText.outlineWidth = 0.2f;
+  keysText.raycastTarget = false;
+  keysText.SetText(LevelEditor::KeyLegend());
+
   auto& editor = world.AddComponent<LevelEditor>();
   editor.gameCamera = &cam;
   editor.placementParent = &level.transform();
@@ -293,6 +332,9 @@ void RunLevelEditor(int n) {
     return;
   }
   RegisterTemplates();
+  // Paced like the game: a placement tool has no use for more frames than the screen shows.
+  engine::Application::targetFrameRate = LevelEditor::kFrameRate;
+  engine::Application::vSyncCount = 0;
   auto& sm = engine::SceneManager::Get();
   const std::string name = "LevelEditor_" + std::to_string(n);
   if (sm.BuildIndexOf(name) < 0)

@@ -4,7 +4,10 @@
 //                              random turn about y; held and dragged, one every minDistance metres
 //   Left / Right               chooses the template placed (cycling through `palette`)
 //   Z                          removes the last placed object
-//   S                          writes the pattern back to data/levelPatterns/Level_N.json
+//   S                          writes the pattern back to data/levelPatterns/Level_N.json; over
+//                              a file that exists it first warns, and a second S within
+//                              kConfirmSeconds writes
+// The keys are listed on screen; the editor scene paces itself to 60 frames a second.
 // Saving keeps the file's text as it was and adds only the new entries, in the file's own style
 // ("weapons" by kind, "keys", "objects"), so comments, order and every untouched number survive.
 #include <filesystem>
@@ -42,6 +45,8 @@ class LevelEditor final : public engine::Component {
   engine::Ref<engine::Transform> placementParent;  // the pattern root; null: scene root at the origin
   std::vector<std::string> palette;                // Left / Right choose objects = { palette[i] }
   engine::Ref<engine::Text> statusText;            // the selection and the last action, if shown
+  static constexpr float kConfirmSeconds = 4;      // real seconds a warned S waits for the second
+  static constexpr int kFrameRate = 60;            // frames per second of the editor scene
   int patternIndex = -1;                           // -1: nothing to save
   std::filesystem::path patternFile;               // written by Save; empty: from patternIndex
 
@@ -60,6 +65,12 @@ class LevelEditor final : public engine::Component {
   bool RemoveLast();
   // Writes the file. False (logged) when it could not be written; the file is then unchanged.
   bool Save();
+  // What S does: saves a new file at once; over an existing one warns first and saves on the
+  // second request within kConfirmSeconds. True when it wrote the file.
+  bool RequestSave();
+  [[nodiscard]] bool awaitingOverwrite() const { return _confirmLeft > 0; }
+  // The keys, one line each, as the screen lists them.
+  [[nodiscard]] static std::string_view KeyLegend();
   void SelectPaletteEntry(int index);
 
   [[nodiscard]] size_t placedCount() const { return _placed.size(); }
@@ -84,6 +95,7 @@ class LevelEditor final : public engine::Component {
   std::string _originalText;  // the file as opened
   bool _originalExists = false;
   int _selected = 0;
+  float _confirmLeft = 0;  // real seconds the overwrite warning still waits for a second S
 };
 
 // The editor scene for pattern n: the floor, a top-down camera and light, pattern n as it is

@@ -97,6 +97,7 @@ LevelMenuManager& LevelMenuManager::BuildMenu(engine::Transform& canvas) {
   auto& frame = window.AddComponent<engine::Image>();
   frame.SetSprite("panel");
   frame.type = engine::Image::Type::Sliced;
+  frame.color = engine::Color::FromHex(0x22304D);  // the popups' dark body: the white title reads on it
 
   engine::GameObject& title = engine::CreateUIObject("Title", &window.transform());
   auto* titleRect = title.rectTransform();
@@ -115,7 +116,15 @@ LevelMenuManager& LevelMenuManager::BuildMenu(engine::Transform& canvas) {
   closeRect->SetAnchors({1, 1}, {1, 1});
   closeRect->SetSizeDelta({110, 110});
   closeRect->SetAnchoredPosition({-70, -70});
-  close.AddComponent<engine::Image>().SetSprite("close");
+  // A red disc with a white cross: plain to see on the panel and an easy target.
+  auto& disc = close.AddComponent<engine::Image>();
+  disc.SetSprite("circle");
+  disc.color = engine::Color::FromHex(0xFF4F5E);
+  engine::GameObject& cross = engine::CreateUIObject("CloseIcon", &close.transform());
+  cross.rectTransform()->SetSizeDelta({64, 64});
+  auto& crossImage = cross.AddComponent<engine::Image>();
+  crossImage.SetSprite("close");
+  crossImage.raycastTarget = false;
   auto& closeButton = close.AddComponent<engine::Button>();
   engine::Ref<engine::GameObject> panelRef(&panel);
   closeButton.onClick.AddListener([panelRef] {

@@ -130,6 +130,17 @@ bool PlayerController::IsOwnObject(const engine::GameObject& go) const {
 
 float PlayerController::CurrentVisualScale() const { return visuals ? visuals->localScale().x : scale; }
 
+engine::Vector2 PlayerController::ClampToFloor(engine::Vector2 centre) const {
+  // The whole opening stays on the floor, so the rim never rides over the kerb; an opening wider
+  // than the floor keeps its centre on the floor's middle line. A size-up grows the opening over
+  // a few frames: the size it grows to counts from the start.
+  const float radius = OpeningDiameter(std::max(CurrentVisualScale(), scale)) / 2;
+  auto axis = [radius](float v, float lo, float hi) {
+    return lo + radius > hi - radius ? (lo + hi) / 2 : std::clamp(v, lo + radius, hi - radius);
+  };
+  return {axis(centre.x, floorMin.x, floorMax.x), axis(centre.y, floorMin.y, floorMax.y)};
+}
+
 // ---- frame -------------------------------------------------------------------------------
 
 void PlayerController::Update() {
@@ -137,7 +148,12 @@ void PlayerController::Update() {
   if (_rbMover) {
     const float t = std::clamp(speed * 50 * engine::Time::deltaTime(), 0.0f, 1.0f);
     const Vector3 old = transform().position();
-    transform().SetPosition(old + (_rbMover->transform().position() - old) * t);
+    Vector3 next = old + (_rbMover->transform().position() - old) * t;
+    // A size-up between two physics steps already keeps the grown opening on the floor.
+    const engine::Vector2 onFloor = ClampToFloor({next.x, next.z});
+    next.x = onFloor.x;
+    next.z = onFloor.y;
+    transform().SetPosition(next);
   }
   SwallowSphere();
 }
@@ -200,8 +216,9 @@ void PlayerController::MoveHole() {
   if (!_rbMover) return;
   const float step = speed * speedMultiplier * engine::Time::fixedDeltaTime();
   targetPos = _rbMover->transform().position() + Vector3(x * step, 0, y * step);
-  targetPos.x = std::clamp(targetPos.x, floorMin.x, floorMax.x);
-  targetPos.z = std::clamp(targetPos.z, floorMin.y, floorMax.y);
+  const engine::Vector2 centre = ClampToFloor({targetPos.x, targetPos.z});
+  targetPos.x = centre.x;
+  targetPos.z = centre.y;
   _rbMover->MovePosition(targetPos);
   _rbMover->SetVelocity(Vector3(0));
   _rbMover->SetAngularVelocity(Vector3(0));

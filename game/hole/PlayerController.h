@@ -92,7 +92,7 @@ class PlayerController final : public engine::Component {
   engine::GameObject* keySpawnVFX = nullptr;
   engine::Transform* cameraTransitionPoint = nullptr;
   std::vector<engine::Transform*> colliderSets;
-  // The floor the hole's centre stays on (world x and z).
+  // The floor the hole's opening stays on (world x and z).
   engine::Vector2 floorMin{-kFloorWidth / 2, -kFloorLength / 2};
   engine::Vector2 floorMax{kFloorWidth / 2, kFloorLength / 2};
   HoleLinks links;
@@ -168,6 +168,8 @@ class PlayerController final : public engine::Component {
   // The opening's diameter in metres for hole size s.
   [[nodiscard]] static float OpeningDiameter(float s) { return kHoleMetresPerScale * s; }
   [[nodiscard]] float CurrentVisualScale() const;
+  // The nearest centre (world x, z) at which the whole opening lies on the floor.
+  [[nodiscard]] engine::Vector2 ClampToFloor(engine::Vector2 centre) const;
 
  private:
   void ApplySizing(float s);

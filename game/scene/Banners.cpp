@@ -70,14 +70,16 @@ void BuildTutorial(GameSceneParts& parts) {
   setup.SetActive(false);
   view._firstTutorialSetup = &setup;
 
-  // "Drag to steer": a finger that swings from side to side over a faint track.
+  // "Drag to steer": a hand that drags its fingertip from side to side along a faint track. It
+  // sits low on the screen, under the hole and its size ring.
   GameObject& hint = scene::Node(*parts.overlayCanvas, "TutorialCanvas",
-                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -380}, {900, 300}});
-  scene::AddImage(scene::Node(hint.transform(), "Track", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {640, 26}}),
+                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -600}, {900, 300}});
+  scene::AddImage(scene::Node(hint.transform(), "Track", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {640, 26}}),
                   "button", Color{1, 1, 1, 0.35f});
+  // The hand's pivot is its fingertip (the icon's finger points up from 45 % across).
   GameObject& finger =
-      scene::Node(hint.transform(), "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 30}, {130, 130}});
-  scene::AddImage(finger, "joystick_knob", palette::kWhite);
+      scene::Node(hint.transform(), "Finger", {{0.5f, 0.5f}, {0.45f, 0.92f}, {-300, 60}, {150, 150}});
+  scene::AddImage(finger, "hand", palette::kWhite);
   engine::DOLocalMoveX(finger.transform(), 300, 1.1f)
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);

@@ -66,6 +66,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildLevelBanners(parts);
   BuildTrialSkinOffer(parts);
   BuildEndOfLevel(parts);
+  QueueHomeModals(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole names its cues; the resident audio manager plays them.

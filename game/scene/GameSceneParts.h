@@ -76,5 +76,6 @@ void BuildLevelBanners(GameSceneParts& parts);    // boss and bonus banners, bos
 void BuildTrialSkinOffer(GameSceneParts& parts);  // the offer to keep the trial skin
 void BuildEndOfLevel(GameSceneParts& parts);      // the run: path, gates, enemies, runner, unlock
 void BuildBossBattle(GameSceneParts& parts);      // the giant, the arena's mounts, health bar, unlock panel
+void QueueHomeModals(GameSceneParts& parts);      // one modal at a time, after every screen is built
 
 }  // namespace pitmaw

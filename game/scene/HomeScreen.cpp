@@ -2,8 +2,12 @@
 // power) with their price and gain, and the level menu button. Every control here is on the
 // "UpgradeButton" layer, so tapping it never starts play; a tap anywhere else does.
 #include <string>
+#include <string_view>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,6 +24,7 @@
 #include "game/services/RVLoadingOverlay.h"
 #include "game/session/GameManager.h"
 #include "game/ui/ButtonAnimator.h"
+#include "game/ui/ModalQueue.h"
 
 namespace pitmaw {
 
@@ -177,6 +182,22 @@ void BuildHomeScreen(GameSceneParts& parts) {
   view.levelMenuButton = levels.root;
   // Nothing to replay before level 2.
   levels.root->SetActive(LevelManager::GetMaxUnlockedLevel() > 1);
+}
+
+void QueueHomeModals(GameSceneParts& parts) {
+  // In the order they win when several open in the same frame: the welcome card first.
+  static constexpr std::string_view kModals[] = {
+      "FirstTutorialCanvas", "NoInternetPanel",   "BossLevelClaimPanel", "RatingPanel", "PowerupComboPanel",
+      "PowerupPopup",        "DailyRewardsPanel", "WheelPanel",          "ChestPanel"};
+  auto& queue = engine::CreateGameObject("ModalQueue").AddComponent<ModalQueue>();
+  for (std::string_view name : kModals) {
+    if (engine::GameObject* modal = parts.scene->Find(name)) {
+      queue.Add(*modal);
+    } else {
+      engine::LogWarning("QueueHomeModals: the game scene has no modal '{}'; it opens outside the queue",
+                         name);
+    }
+  }
 }
 
 }  // namespace pitmaw

@@ -5,6 +5,7 @@
 // sit on the world canvas, the floating ones kept apart by a stack. Each swallowed weapon's power
 // flies from the hole to the bar; reaching the target makes the bar glow and pops a banner.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -24,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/economy/CurrencyManager.h"
+#include "game/foundation/CurrencyFormat.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/FloatingTextStack.h"
 #include "game/hole/LevelManager.h"
@@ -48,6 +50,21 @@ using scene::Place;
 namespace palette = scene::palette;
 
 constexpr float kTop = 1.0f;
+constexpr float kCanvasHeight = 1920;  // reference pixels
+
+// "collected / required" in whole units (the level passes on the truncated power), short forms
+// past a thousand.
+std::string PowerOfGoal(float collected, int required) {
+  return CurrencyFormat::FormatNumber(std::floor(static_cast<double>(collected))) + " / " +
+         CurrencyFormat::FormatNumber(static_cast<double>(required));
+}
+
+// A white icon filling most of a square button.
+void AddButtonIcon(GameObject& button, std::string_view icon) {
+  scene::AddImage(scene::Node(button.transform(), std::string(icon) + "Icon",
+                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 70}}),
+                  icon, palette::kWhite);
+}
 
 // One pill-shaped counter at the top: icon, balance. Returns the wallet living on it.
 CurrencyManager& BuildCounter(GameSceneParts& parts, std::string name, std::string_view icon,
@@ -167,9 +184,16 @@ void BuildPowerBar(GameSceneParts& parts) {
   view.bestAttackPowerSlider = &bestSlider;
   best.SetActive(false);
 
-  view.attackPowerCurrentValue = &scene::Label(holder.transform(), "PowerValue", "0.0<sprite=0>",
-                                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 66}}, {.size = 50});
+  // The goal: a flag at the bar's end; the value reads "collected / required".
+  GameObject& goal =
+      scene::Node(holder.transform(), "GoalMarker", {{1, 0.5f}, {0.5f, 0.15f}, {0, 0}, {84, 96}});
+  scene::AddImage(goal, "flag", palette::kWhite);
+  view.attackPowerCurrentValue = &scene::Label(holder.transform(), "PowerValue", "0 / 0",
+                                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 62}}, {.size = 50});
   view.attackPowerCurrentValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
+  // The camera keeps the ground it shows below the bar on the level's floor: the band above is
+  // the HUD's, and a hole at the far border must still show under it.
+  if (parts.cam) parts.cam->viewTop = 1 - (420.0f + 35.0f) / kCanvasHeight;
 
   view.bonusLevelText = &scene::Label(*parts.hudCanvas, "BonusLevelText", "LEVEL",
                                       {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {900, 110}},
@@ -281,19 +305,21 @@ void ShowPowerAndSizeSteps(GameSceneParts& parts, engine::Text& attemptLabel) {
   engine::Slider* power = view.attackPowerSlider;
   engine::Slider* best = view.bestAttackPowerSlider;
   engine::Text* bestValue = view.bestAttackPowerValue;
-  gm.OnLevelPowerKnown.AddListener([power, best, bestValue](int required) {
-    const auto top = static_cast<float>(required);
-    power->minValue = 0;
-    power->maxValue = top;
-    power->SetValue(0);
-    const int score = LevelManager::BestScore();
-    best->gameObject().SetActive(score != -1);
-    if (score == -1) return;
-    best->minValue = 0;
-    best->maxValue = top;
-    best->SetValue(static_cast<float>(score));
-    bestValue->SetText("<sprite=1> " + std::to_string(score) + "<sprite=0>");
-  });
+  gm.OnLevelPowerKnown.AddListener(
+      [power, best, bestValue, value = view.attackPowerCurrentValue](int required) {
+        const auto top = static_cast<float>(required);
+        power->minValue = 0;
+        power->maxValue = top;
+        power->SetValue(0);
+        value->SetText(PowerOfGoal(0, required));
+        const int score = LevelManager::BestScore();
+        best->gameObject().SetActive(score != -1);
+        if (score == -1) return;
+        best->minValue = 0;
+        best->maxValue = top;
+        best->SetValue(static_cast<float>(score));
+        bestValue->SetText("<sprite=1> " + std::to_string(score) + "<sprite=0>");
+      });
   gm.OnTargetPowerReached.AddListener([holder = view.progressBarHolder, label = &attemptLabel] {
     engine::Tweens::Sequence()
         .Append(engine::DOScale(*holder, 1.2f, 0.15f))
@@ -308,7 +334,7 @@ void ShowPowerAndSizeSteps(GameSceneParts& parts, engine::Text& attemptLabel) {
       engine::Tweens::Kill(*power);
       engine::DOValue(*power, total, 0.1f).SetEase(engine::Ease::Linear);
     }
-    value->SetText(fmt::format("{:.1f}<sprite=0>", total));
+    value->SetText(PowerOfGoal(total, static_cast<int>(power->maxValue)));
   });
   // A size-up shows its label again from the bottom of the floating texts.
   if (pc->sizeUpText)
@@ -393,12 +419,12 @@ void BuildHud(GameSceneParts& parts) {
   // The joystick's touch area covers the screen and is drawn first, so every control above it
   // takes its own taps.
   GameObject& stick = scene::FullNode(canvas, "Joystick");
+  // Small and see-through, so the hole and what lies around it show through under the finger.
   GameObject& base =
-      scene::Node(stick.transform(), "Background", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320}});
-  scene::AddImage(base, "joystick_base", Color{1, 1, 1, 0.85f});
-  GameObject& knob =
-      scene::Node(base.transform(), "Handle", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 140}});
-  scene::AddImage(knob, "joystick_knob", palette::kWhite);
+      scene::Node(stick.transform(), "Background", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {230, 230}});
+  scene::AddImage(base, "joystick_base", Color{1, 1, 1, 0.35f});
+  GameObject& knob = scene::Node(base.transform(), "Handle", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96}});
+  scene::AddImage(knob, "joystick_knob", Color{1, 1, 1, 0.7f});
   auto& joystick = stick.AddComponent<engine::Joystick>();
   joystick.background = base.rectTransform();
   joystick.handle = knob.rectTransform();
@@ -424,10 +450,15 @@ void BuildHud(GameSceneParts& parts) {
 
   // Level and attempt, top right.
   GameObject& levelBox = scene::Node(canvas, "LevelBox", {{1, kTop}, {1, 1}, {-30, -40}, {300, 170}});
-  scene::Label(levelBox.transform(), "LevelCaption", "LEVEL", {{0.5f, 1}, {1, 1}, {40, 0}, {190, 80}},
+  // "LEVEL" and the number on one line and the attempt under them, on a backing so they read
+  // over any scenery.
+  scene::AddImage(
+      scene::Node(levelBox.transform(), "LevelBacking", {{0.5f, 1}, {0.5f, 1}, {0, 4}, {320, 174}}), "button",
+      palette::kPanel);
+  scene::Label(levelBox.transform(), "LevelCaption", "LEVEL", {{0.5f, 1}, {1, 1}, {14, 0}, {150, 84}},
                {.size = 54, .alignment = engine::TextAnchor::MiddleRight});
   engine::Text& levelNumber =
-      scene::Label(levelBox.transform(), "LevelNumber", "1", {{0.5f, 1}, {0, 1}, {56, -2}, {110, 84}},
+      scene::Label(levelBox.transform(), "LevelNumber", "1", {{0.5f, 1}, {0, 1}, {26, -2}, {126, 84}},
                    {.size = 74, .color = palette::kYellow, .alignment = engine::TextAnchor::MiddleLeft});
   engine::Text& attempt = scene::Label(levelBox.transform(), "AttemptLabel", "ATTEMPT: 1",
                                        {{0.5f, 0}, {0.5f, 0}, {0, 10}, {300, 60}}, {.size = 36});
@@ -444,9 +475,12 @@ void BuildHud(GameSceneParts& parts) {
   FlyPowerToTheBar(parts);
   CelebrateTheTarget(parts);
 
-  // Restart (not on level 0) and zoom, down the right edge while playing.
+  // Restart (not on level 0) at the top right beside the timer, zoom at the left under the home
+  // screen's LEVELS button and above its powerups: both in the HUD's band, so they never cover
+  // the hole, and clear of the home screen's buttons.
   scene::ButtonParts restart = scene::MakeButton(
-      canvas, "RestartButton", {{1, kTop}, {1, 1}, {-30, -230}, {150, 150}}, palette::kBlue, "RETRY", 42);
+      canvas, "RestartButton", {{1, kTop}, {1, 1}, {-30, -225}, {112, 112}}, palette::kBlue, "", 42);
+  AddButtonIcon(*restart.root, "retry");
   restart.animator->_onClickEvents.AddListener([] {
     if (GameManager::gm) GameManager::gm->RestartGame();
   });
@@ -454,7 +488,8 @@ void BuildHud(GameSceneParts& parts) {
   view.restartButton = restart.root;
 
   scene::ButtonParts zoom = scene::MakeButton(
-      canvas, "ZoomButton", {{1, kTop}, {1, 1}, {-30, -440}, {150, 150}}, palette::kPurple, "ZOOM", 42);
+      canvas, "ZoomButton", {{0, kTop}, {0, 1}, {30, -298}, {100, 100}}, palette::kPurple, "", 42);
+  AddButtonIcon(*zoom.root, "zoom");
   CameraController* cam = parts.cam;
   zoom.animator->_onClickEvents.AddListener([cam] {
     if (cam) cam->ZoomOutButton();

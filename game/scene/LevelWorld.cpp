@@ -28,11 +28,13 @@ using engine::Color;
 using engine::Vector3;
 
 // The camera looks down on the hole from behind, aimed a little ahead of it so more of what is
-// in front shows on the portrait screen.
-const Vector3 kCameraLocalPosition{0, 16.0f, -6.0f};
+// in front shows on the portrait screen and the hole sits just above the middle, clear of the
+// finger steering below it.
+const Vector3 kCameraLocalPosition{0, 16.0f, -8.0f};
 const Vector3 kCameraAngles{65, 0, 0};
 constexpr float kFieldOfView = 60;
 
+constexpr float kKerbWidth = 0.5f;  // metres
 const Color kLevel0Ground = Color::FromHex(0x9BDB76);
 const Color kKerb = Color::FromHex(0xF4EBDD);
 const Color kSurround = Color::FromHex(0x5DAE58);
@@ -41,7 +43,7 @@ const Color kSurround = Color::FromHex(0x5DAE58);
 // and the view never shows the sky below the horizon.
 void BuildSurroundings(engine::Transform& parent) {
   auto kerb = std::make_shared<engine::Material>("Kerb", kKerb);
-  const float w = kFloorWidth, l = kFloorLength, t = 0.5f, h = 0.35f;
+  const float w = kFloorWidth, l = kFloorLength, t = kKerbWidth, h = 0.35f;
   const struct {
     Vector3 position, size;
   } sides[] = {{{-(w + t) / 2, h / 2, 0}, {t, h, l + 2 * t}},
@@ -141,6 +143,9 @@ void BuildLevelWorld(GameSceneParts& parts) {
   parts.cam->zoomOutMag = 2.0f;
   parts.cam->boostedZoomOutMag = 3.0f;
   parts.cam->zoomOutButtonMag = 5.0f;
+  // The view may show the kerb, the level's border, but nothing beyond it.
+  parts.cam->boundsMin = {-kFloorWidth / 2 - kKerbWidth, -kFloorLength / 2 - kKerbWidth};
+  parts.cam->boundsMax = {kFloorWidth / 2 + kKerbWidth, kFloorLength / 2 + kKerbWidth};
   parts.managers.cam = parts.cam;
 }
 

@@ -1,6 +1,7 @@
 // The revive offer at a time-up short of the required power: a popup over a dimmed level with
 // the seconds it gives, a ring that runs down while it is open, a video button, a gem button
-// (when powerups are paid with gems) and "No thanks".
+// (when powerups are paid with gems) and "No thanks". It says how much power is missing, and
+// the video button says so when no video can be shown.
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
+#include "game/scene/VideoButtonState.h"
 #include "game/session/GameManager.h"
 #include "game/ui/ButtonAnimator.h"
 
@@ -39,12 +41,15 @@ void BuildRevivePanel(GameSceneParts& parts) {
 
   scene::Label(body.transform(), "Title", "Keep going?", {{0.5f, 1}, {0.5f, 1}, {0, -50}, {860, 130}},
                {.size = 110, .color = palette::kYellow, .outline = 0.3f});
+  view.reviveMissingText =
+      &scene::Label(body.transform(), "Missing", "", {{0.5f, 1}, {0.5f, 1}, {0, -180}, {860, 80}},
+                    {.size = 60, .color = palette::kOrange});
   scene::Label(body.transform(), "Question", "Watch a video for more time",
-               {{0.5f, 1}, {0.5f, 1}, {0, -185}, {860, 80}}, {.size = 52});
+               {{0.5f, 1}, {0.5f, 1}, {0, -260}, {860, 70}}, {.size = 46});
 
   // The ring runs down while the offer is open; the seconds a revive gives sit inside it.
   GameObject& ring =
-      scene::Node(body.transform(), "ReviveRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {320, 320}});
+      scene::Node(body.transform(), "ReviveRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 50}, {300, 300}});
   scene::AddImage(ring, "circle", Color{1, 1, 1, 0.15f});
   GameObject& fill = scene::FullNode(ring.transform(), "ReviveFill");
   engine::Image& fillImage = scene::AddImage(fill, "circle", palette::kGreen);
@@ -66,6 +71,10 @@ void BuildRevivePanel(GameSceneParts& parts) {
       scene::Node(video.root->transform(), "Play", {{0, 0.5f}, {0.5f, 0.5f}, {90, 0}, {100, 100}}), "play",
       palette::kWhite);
   video.animator->_onClickEvents.AddListener([manager] { manager->ReviveClicked(); });
+  auto& state = video.root->AddComponent<VideoButtonState>();
+  state.label = video.label;
+  state.background = video.background;
+  state.availableText = "REVIVE";
   video.root->SetActive(false);
   view.reviveButton = video.root;
 

@@ -59,6 +59,14 @@ engine::Text& AddText(engine::GameObject& go, std::string_view text, const TextS
   t.fontSize = style.size;
   t.color = style.color;
   t.alignment = style.alignment;
+  // Every label fits its box whatever it shows: it shrinks to fit (down to kSmallestShare of its
+  // size), and only a box made for two lines or more wraps.
+  constexpr float kSmallestShare = 0.3f;
+  t.autoSize = true;
+  t.fontSizeMax = style.size;
+  t.fontSizeMin = style.size * kSmallestShare;
+  if (const engine::RectTransform* rect = go.rectTransform())
+    t.wordWrap = rect->rect().height >= 1.8f * style.size || text.find('\n') != std::string_view::npos;
   t.outlineWidth = style.outline;
   t.outlineColor = palette::kInk;
   t.raycastTarget = false;

@@ -160,7 +160,7 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
   parts.managers.shopManager = &shop;
 
   scene::ButtonParts entry =
-      MakeEntryButton(canvas, "HoleSkinShopButton", "SKINS", palette::kPurple, -180, "circle");
+      MakeEntryButton(canvas, "HoleSkinShopButton", "SKINS", palette::kPurple, -225, "circle");
   GameObject& badge = scene::MakeAlertBadge(entry.root->transform(), "NewItemBadge");
   shop._newItemBadge = &badge;
   shop._shopButton = entry.root;

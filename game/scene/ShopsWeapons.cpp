@@ -75,8 +75,8 @@ void BuildWeaponShop(GameSceneParts& parts) {
   parts.managers.weaponShopManager = &shop;
 
   scene::ButtonParts entry =
-      MakeEntryButton(canvas, "WeaponShopButton", "WEAPONS", palette::kOrange, -310, "Grenade");
-  entry.label->fontSize = 44;
+      MakeEntryButton(canvas, "WeaponShopButton", "WEAPONS", palette::kOrange, -470, "Grenade");
+  entry.label->fontSize = entry.label->fontSizeMax = 44;
   shop._shopButton = entry.root;
   parts.views.home.weaponShopButton = entry.root;
   Bind(entry.animator, shop, &WeaponsShop::OpenShop);

@@ -23,6 +23,7 @@
 #include "game/boss/BossBattle.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
+#include "game/foundation/CurrencyFormat.h"
 #include "game/foundation/DateTimeUtils.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
@@ -169,6 +170,11 @@ engine::Routine GameManager::ReviveOffer() {
   SetText(_views.revive.reviveValueText,
           fmt::format("+{}{}", ab.revive_duration, _tuning.isFuelBased ? "<sprite=0>" : "s"));
   advert::SendRewardedSuggestion("Revive");
+  // The level passes on the truncated power, so that is what is short.
+  const double collected = _managers.pc ? std::floor(static_cast<double>(_managers.pc->TotalPower())) : 0;
+  const double missing = std::max(1.0, static_cast<double>(_state.powerRequiredForThisLevel) - collected);
+  SetText(_views.revive.reviveMissingText,
+          fmt::format("{} more power to pass", CurrencyFormat::FormatNumber(missing)));
 
   if (ab.powerups_gem_based) {
     SetText(_views.revive.reviveGemsText,

@@ -106,7 +106,8 @@ struct ReviveView {
   engine::Button* reviveButtonGems = nullptr;
   engine::Text* reviveGemsText = nullptr;
   engine::Text* reviveValueText = nullptr;
-  engine::Image* reviveFillBar = nullptr;  // runs down while the offer is open
+  engine::Text* reviveMissingText = nullptr;  // how much power the attempt is short by
+  engine::Image* reviveFillBar = nullptr;     // runs down while the offer is open
 };
 
 // Banners, claim popups and the end canvas with its confetti.

@@ -60,6 +60,8 @@ void UiSystem::BuildDrawList() {
     const Matrix4 toScreen = canvas->canvasToScreenMatrix();
     auto visit = [&](Graphic& g, const detail::UiWalkState& state) {
       if (state.hideGraphic || state.alpha <= 0) return;
+      // A see-through graphic (a touch area, a blocker) still takes hits but costs no fill.
+      if (g.color.a * g.tint().a <= 0) return;
       if (detail::HasClip(state.clip) && (state.clip.width <= 1e-5f || state.clip.height <= 0))
         return;  // masked away
       mesh.SetTransform(toScreen * g.rectTransform().localToWorldMatrix());

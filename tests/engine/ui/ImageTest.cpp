@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "tests/engine/ui/UiTestWorld.h"
@@ -129,6 +130,17 @@ TEST_F(ImageTest, PreserveAspectFitsTheSprite) {
   EXPECT_FLOAT_EQ(list.vertices[0].position.y, 450);
   EXPECT_FLOAT_EQ(list.vertices[2].position.y, 550);
   EXPECT_FLOAT_EQ(list.vertices[2].position.x, 600);
+}
+
+TEST_F(ImageTest, ASeeThroughImageDrawsNothingButStillTakesHits) {
+  image->color.a = 0;
+  EXPECT_TRUE(Draw().indices.empty());
+  std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::current()->RaycastAll({600, 600}, hits);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().gameObject, &image->gameObject());
+  image->color.a = 0.01f;
+  EXPECT_FALSE(Draw().indices.empty());
 }
 
 TEST_F(ImageTest, DrawListBatchesAlphaAndClip) {

@@ -9,7 +9,9 @@
 #include "engine/render/Camera.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/DevKeys.h"
 #include "game/hole/LevelEditor.h"
 #include "tests/game/hole/LevelsFixture.h"
@@ -229,7 +231,13 @@ TEST_F(LevelEditorTool, SaveKeepsEveryOldEntryAndAddsTheNewOnesWhereTheLoaderRea
   ASSERT_NE(editor->PlaceAt({3, 0, 16}), nullptr);
   ASSERT_NE(editor->PlaceAt({-3, 0, 16}), nullptr);
   EXPECT_TRUE(editor->RemoveLast());
+  // S over a saved pattern only warns; the second S writes.
   Key(engine::Key::S);
+  EXPECT_EQ(ReadFile(patternFile()), original) << "the first S wrote nothing";
+  EXPECT_TRUE(editor->awaitingOverwrite());
+  EXPECT_TRUE(world.log.Contains("would overwrite"));
+  Key(engine::Key::S);
+  EXPECT_FALSE(editor->awaitingOverwrite());
 
   const std::string saved = ReadFile(patternFile());
   // Every line of the old file is still there, in order.
@@ -274,6 +282,21 @@ TEST_F(LevelEditorTool, SaveKeepsEveryOldEntryAndAddsTheNewOnesWhereTheLoaderRea
   ASSERT_TRUE(editor->Save());
   EXPECT_EQ(ReadFile(patternFile()), saved);
   EXPECT_FALSE(std::filesystem::exists(patternFile().string() + ".tmp"));
+}
+
+TEST_F(LevelEditorTool, AnUnconfirmedOverwriteLapsesAndANewPatternNeedsNoConfirming) {
+  ASSERT_NE(editor->PlaceAt({1, 0, 1}), nullptr);
+  Key(engine::Key::S);
+  ASSERT_TRUE(editor->awaitingOverwrite());
+  world.Step(LevelEditor::kConfirmSeconds + 0.5);
+  EXPECT_FALSE(editor->awaitingOverwrite());
+  Key(engine::Key::S);
+  EXPECT_EQ(ReadFile(patternFile()), original) << "a late second S only warns again";
+
+  editor->OpenPattern(31);
+  ASSERT_NE(editor->PlaceAt({1, 0, 1}), nullptr);
+  Key(engine::Key::S);
+  EXPECT_TRUE(LoadLevelPattern(31).loaded) << "nothing to overwrite: written at once";
 }
 
 TEST_F(LevelEditorTool, PlacementsThatWouldLeaveTheFloorOrHaveNoTemplateAreRefused) {
@@ -331,6 +354,11 @@ TEST(LevelEditorScene, OpensAPatternOfTheGameDataReadyToPlace) {
   ASSERT_TRUE(centre.has_value());
   EXPECT_NEAR(centre->x, 0, 0.01f);
   EXPECT_NEAR(centre->z, 0, 0.01f);
+  // Its keys are on screen, and it runs at the game's pace.
+  engine::GameObject* keys = scene.Find("Keys");
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->GetComponent<engine::Text>()->text(), LevelEditor::KeyLegend());
+  EXPECT_EQ(engine::Application::targetFrameRate, LevelEditor::kFrameRate);
   engine::Prefabs::Clear();
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/NetworkReachability.h"
 #include "engine/services/PrivacyService.h"
 #include "engine/services/StoreReviewService.h"
 #include "game/services/AudioManager.h"
@@ -105,22 +108,60 @@ TEST_F(HomeScreenTest, ATapOnAnyOpenModalNeverStartsPlay) {
   }
 }
 
-TEST_F(HomeScreenTest, PlayHidesEveryHomeScreenModalStillOpen) {
+// The modals that open by themselves queue: one is up at a time, the next opens when it closes,
+// and play drops the ones still waiting.
+TEST_F(HomeScreenTest, HomeModalsOpenOneAtATimeAndPlayDropsTheRest) {
   SaveManager::SaveInt(GameManager::KEY_COMBO_ATTEMPTS, 3);
   GameManager& gm = Home({{"B_POWERUPS_AS_POPUP", true}, {"I_RATING_LAUNCH_FIRST_LEVEL_DELAY", 0}});
-  Views(gm).home.powerupPopup->SetActive(true);  // the combo put it down; both may be up
+  Views(gm).home.powerupPopup->SetActive(true);  // the combo put it down; it waits its turn
+  world.Step(0.5);
+  const std::vector<std::string> modals = {"PowerupComboPanel", "PowerupPopup", "RatingPanel"};
+  auto up = [&] {
+    std::vector<std::string> shown;
+    for (const std::string& name : modals)
+      if (Shown(name)) shown.push_back(name);
+    return shown;
+  };
+  const std::vector<std::string> first = up();
+  ASSERT_EQ(first.size(), 1u) << "one modal at a time";
+  Find(first[0])->SetActive(false);  // as its close button does
+  world.Frames(2);
+  const std::vector<std::string> second = up();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]) << "the next in line opened";
+
   Press("SettingsButton");
   world.Step(0.5);
-  const char* modals[] = {"PowerupComboPanel", "PowerupPopup", "RatingPanel", "SettingsPanel"};
-  for (const char* name : modals) EXPECT_TRUE(Shown(name)) << name;
-
+  EXPECT_TRUE(Shown("SettingsPanel"));
   gm.Play();  // a button or a script starts play under them
   world.Frames(1);
-  for (const char* name : modals) EXPECT_FALSE(Shown(name)) << name;
+  for (const std::string& name : modals) EXPECT_FALSE(Shown(name)) << name;
+  EXPECT_FALSE(Shown("SettingsPanel"));
   EXPECT_FALSE(Shown("SettingsButton"));
   EXPECT_FALSE(RatingManager::instance->ShouldShowPopup());
   world.Step(2.5);
+  for (const std::string& name : modals) EXPECT_FALSE(Shown(name)) << name << " came back during play";
   EXPECT_FALSE(Shown("PowerupComboCloseButton")) << "a pending close button does not come back";
+}
+
+// A new player offline: the no-internet popup and the welcome card never show together; the one
+// that waited opens once the other is gone.
+TEST_F(HomeScreenTest, TheNoInternetPopupAndTheWelcomeCardTakeTurns) {
+  engine::NetworkReachability::Override(engine::Reachability::NotReachable);
+  StartAttempt();
+  world.Step(2.5);
+  const bool card = Shown("FirstTutorialCanvas"), popup = Shown("NoInternetPanel");
+  EXPECT_NE(card, popup) << "exactly one of them is up";
+  engine::NetworkReachability::Override(engine::Reachability::ViaLocalAreaNetwork);
+  if (popup) {
+    Press("ReconnectButton");
+  } else {
+    Press("FirstTutorialOkButton");
+  }
+  world.Step(2.5);
+  EXPECT_EQ(Shown("FirstTutorialCanvas"), popup);
+  EXPECT_EQ(Shown("NoInternetPanel"), card);
+  engine::NetworkReachability::Override(std::nullopt);
 }
 
 }  // namespace

@@ -51,10 +51,15 @@ TEST_F(GameSceneTest, CollectedPowerFillsTheBarAndTheReachedTargetIsCelebrated) 
   ASSERT_NE(confetti, nullptr);
   EXPECT_FALSE(Shown(confetti));
 
-  hole.AddScore(required - 1, nullptr);
+  // The value reads "collected / required" in whole units: the level passes on the truncated
+  // power, so half a unit short still reads one short.
+  hole.AddScore(required - 1.5f, nullptr);
+  world.Step(0.2);
+  EXPECT_EQ(hud.attackPowerCurrentValue->text(), fmt::format("{} / {}", required - 2, required));
+  hole.AddScore(0.5f, nullptr);
   world.Step(0.2);
   EXPECT_FLOAT_EQ(hud.attackPowerSlider->value(), required - 1);
-  EXPECT_EQ(hud.attackPowerCurrentValue->text(), fmt::format("{:.1f}<sprite=0>", required - 1));
+  EXPECT_EQ(hud.attackPowerCurrentValue->text(), fmt::format("{} / {}", required - 1, required));
   EXPECT_FALSE(gm.state().targetPowerReached);
   EXPECT_FALSE(Shown(confetti));
 
