@@ -128,7 +128,7 @@ void Bot::PollInput() {
     _reviveDecided = false;
     _comboDecided = _popupDecided = _rowDecided = false;
     _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
-    _goForTrial = std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+    _goForTrial = Pick(_rng, 0, 1) == 1;
     _upgradesBought = 0;
     _skinChoice = _meterChoice = Choice::Undecided;
     _claimTappedAt = -1;
@@ -330,8 +330,7 @@ bool Bot::AnswerTrialOffer(double now) {
   _nextAction = now + kActionGap;
   if (!_trialDecided) {
     _trialDecided = true;
-    if (std::uniform_int_distribution<int>(0, 1)(_rng) == 1 && TapObject(Find("TrialSkinClaimButton")))
-      return true;
+    if (Pick(_rng, 0, 1) == 1 && TapObject(Find("TrialSkinClaimButton"))) return true;
   }
   TapObject(Find("TrialSkinNoThanksButton"));  // shown after a delay: wait for it
   return true;
