@@ -22,6 +22,13 @@ em++ -std=c++20 -O2 -fexceptions -Wno-dollar-in-identifier-extension -isystem cm
   -include cmake/web/include/WebCompat.h cmake/web/CompatCheck.cpp -o "$work/compat.js"
 node --no-experimental-fetch "$work/compat.js"
 
+# The bot's attempt lines must match the native ones exactly. Both builds run the same code on
+# IEEE single and double floats with no fused or reordered arithmetic; the game draws from its
+# own generator, and the bot picks whole numbers with its own Pick (uniform_int_distribution's
+# algorithm is each library's own: libstdc++ and libc++ turn the same numbers into different
+# picks). So a difference is a fault of ours: an iteration order, a library algorithm, an
+# uninitialised value. The one outside cause would be a last-bit difference of the C math library
+# (glibc natively, musl on the web) reaching the physics.
 echo "== the headless web build against the native one"
 native=build/ci-release/app/pitmaw
 if [[ ! -x $native ]]; then
