@@ -27,6 +27,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/foundation/DevKeys.h"
 #include "game/hole/LevelEditor.h"
 #include "game/scene/Scenes.h"
 
@@ -87,6 +88,7 @@ bool Runner::Start() {
   const Options& options = _options;
   const uint32_t seed = options.seed.value_or(SeedFromClock());
   engine::Random::InitState(seed);
+  DevKeys::Enable(options.devKeys);
 
   std::optional<Script> script;
   if (!options.script.empty()) {
@@ -151,7 +153,7 @@ bool Runner::Start() {
   p.engine.AddSystem(*p.audio);
   p.engine.AddSystem(videos);
   if (options.bot) {
-    p.bot.emplace(seed, options.attempts, options.offline);
+    p.bot.emplace(seed, options.attempts, options.botStyle, options.offline);
     p.engine.AddSystem(*p.bot);
   }
   if (p.script) p.engine.AddSystem(*p.script);
@@ -207,7 +209,8 @@ int Runner::Finish() {
     if (p.bot->failed()) {
       std::fprintf(stderr, "pitmaw: bot failed: %s\n", p.bot->error().c_str());
       _exitCode = kExitBotFailed;
-    } else if (_options.attempts && static_cast<int>(p.bot->results().size()) < *_options.attempts) {
+    } else if (_options.attempts && static_cast<int>(p.bot->results().size()) < *_options.attempts &&
+               !p.bot->reachedLastLevel()) {
       std::fprintf(stderr, "pitmaw: bot played %zu of %d attempts before the run ended\n",
                    p.bot->results().size(), *_options.attempts);
       _exitCode = kExitBotFailed;

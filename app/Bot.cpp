@@ -40,10 +40,13 @@ using engine::Vector3;
 constexpr double kHomePause = 0.6;   // seconds on the home screen before the first action
 constexpr double kActionGap = 0.45;  // seconds between two taps on the home screen
 constexpr int kMaxUpgradesPerAttempt = 2;
-constexpr double kChoiceInterval = 0.25;  // seconds between two target choices
+constexpr double kChoiceInterval = 0.25;  // seconds between two target choices at full skill
 constexpr double kGiveUpSeconds = 6;      // on one target before trying another
 constexpr double kSkipSeconds = 12;       // how long a target given up on is left alone
 constexpr float kStickReach = 0.9f;       // of the base radius at full speed
+// A weapon is worth steering for once the opening is this much wider than it: one just narrower
+// than the opening tends to hang across the rim.
+constexpr float kClearFit = 1.2f;
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
 constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
@@ -84,8 +87,8 @@ int Pick(std::mt19937& rng, int low, int high) {
 
 }  // namespace
 
-Bot::Bot(uint32_t seed, std::optional<int> attempts, bool offline)
-    : _rng(seed), _limit(attempts), _offline(offline) {}
+Bot::Bot(uint32_t seed, std::optional<int> attempts, BotStyle style, bool offline)
+    : _rng(seed), _limit(attempts), _style(style), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
   return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+} (reward {}{}{}), {:.1f} s",
@@ -119,6 +122,11 @@ void Bot::PollInput() {
   }
   if (AnswerNoInternet(now)) return;
   if (!_open && !SceneLoadingController::IsLoading() && gm->state().canStartGameplay) {
+    if (_style.untilLevel && gm->CurrentLevel() > *_style.untilLevel) {
+      _reachedLastLevel = true;
+      _done = true;
+      return;
+    }
     _open = true;
     _gm = gm;
     _start = now;
@@ -128,7 +136,7 @@ void Bot::PollInput() {
     _reviveDecided = false;
     _comboDecided = _popupDecided = _rowDecided = false;
     _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
-    _goForTrial = Pick(_rng, 0, 1) == 1;
+    _goForTrial = _style.takesOffers && Pick(_rng, 0, 1) == 1;
     _upgradesBought = 0;
     _skinChoice = _meterChoice = Choice::Undecided;
     _claimTappedAt = -1;
@@ -136,9 +144,16 @@ void Bot::PollInput() {
     _nextAction = now + kHomePause;
     _target.Reset();
     _skipUntil.clear();
-    _skill = std::uniform_real_distribution<float>(0.25f, 1.0f)(_rng);
-    _distracted = false;
+    _skill = _style.skill ? *_style.skill : std::uniform_real_distribution<float>(0.25f, 1.0f)(_rng);
     _nextStretch = 0;
+    _hesitateUntil = 0;
+    _aimError = 0;
+    _detour = false;
+    _sweepZ = kHoleStartPosition.z;
+    _sweepSide = -1;
+    _sweepForward = +1;
+    _sweepCrossing = false;
+    _sweepSince = now;
   }
   if (!_open) return;
 
@@ -214,7 +229,7 @@ void Bot::Home(GameManager& gm, double now) {
   // Now and then the gems for a video.
   if (!_gemOfferDecided && Shown(Find("HomescreenGemRVButton"))) {
     _gemOfferDecided = true;
-    if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance &&
+    if (_style.takesOffers && std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance &&
         TapObject(Find("HomescreenGemRVButton")))
       return;
   }
@@ -222,7 +237,7 @@ void Bot::Home(GameManager& gm, double now) {
   // Now and then a powerup of the row, for a video.
   if (!_rowDecided && Shown(Find("PowerupPanel"))) {
     _rowDecided = true;
-    if (std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
+    if (_style.takesOffers && std::uniform_real_distribution<float>(0, 1)(_rng) < kTakeOfferChance) {
       static const char* const kRow[] = {"TimerPowerupButton", "MagnetPowerupButton", "SpeedPowerupButton"};
       if (TapObject(Find(kRow[Pick(_rng, 0, 2)]))) return;
     }
@@ -230,7 +245,8 @@ void Bot::Home(GameManager& gm, double now) {
 
   // The cheapest upgrade the coins pay for.
   const GameManager::Managers& managers = gm.managers();
-  if (_upgradesBought < kMaxUpgradesPerAttempt && Shown(Find("UpgradePanel")) && managers.coinManager) {
+  if (_style.buysUpgrades && _upgradesBought < kMaxUpgradesPerAttempt && Shown(Find("UpgradePanel")) &&
+      managers.coinManager) {
     IncrementalUpgrade* best = nullptr;
     for (IncrementalUpgrade* track : {managers.sizeUpgrade, managers.powerUpgrade, managers.timerUpgrade}) {
       if (!track || track->IsMaxLevel() || !track->buttonAnimator || !track->buttonAnimator->canBeClicked)
@@ -283,7 +299,8 @@ bool Bot::AnswerModals() {
   if (Shown(Find("PowerupComboPanel"))) {
     if (!_comboDecided) {
       _comboDecided = true;
-      if (chance(_rng) < kTakeOfferChance && TapObject(Find("PowerupComboButton"))) return true;
+      if (_style.takesOffers && chance(_rng) < kTakeOfferChance && TapObject(Find("PowerupComboButton")))
+        return true;
     }
     TapObject(Find("PowerupComboCloseButton"));  // shown after a delay: wait for it
     return true;
@@ -296,7 +313,7 @@ bool Bot::AnswerModals() {
   if (Shown(Find("PowerupPopup"))) {
     if (!_popupDecided) {
       _popupDecided = true;
-      if (chance(_rng) < kTakeOfferChance) {
+      if (_style.takesOffers && chance(_rng) < kTakeOfferChance) {
         static const char* const kCards[] = {"TimerPopupButton", "MagnetPopupButton", "SpeedPopupButton"};
         if (TapObject(Find(kCards[Pick(_rng, 0, 2)]))) return true;
       }
@@ -359,32 +376,50 @@ std::optional<Vector3> Bot::ChooseTarget(GameManager& gm, double now) {
   if (!pc || !levels) return std::nullopt;
   const Vector3 hole = pc->transform().position();
   const float opening = PlayerController::OpeningDiameter(pc->CurrentVisualScale());
-  Weapon* best = nullptr;
+  auto usable = [&](const Weapon* w) {
+    if (!w || !w->gameObject().activeInHierarchy()) return false;
+    if (auto it = _skipUntil.find(Key(*w)); it != _skipUntil.end() && it->second > now) return false;
+    return w->transform().position().y >= -0.2f;  // not already falling in
+  };
+  // The nearest few that clearly fit the opening, nearest first; the nearest of all when none does.
+  _nearest.clear();
   Weapon* nearestAny = nullptr;
-  float bestDistance = 1e9f, anyDistance = 1e9f;
+  float anyDistance = 1e9f;
   for (const auto& ref : levels->weapons) {
     Weapon* w = ref.Get();
-    if (!w || !w->gameObject().activeInHierarchy()) continue;
-    if (auto it = _skipUntil.find(Key(*w)); it != _skipUntil.end() && it->second > now) continue;
+    if (!usable(w)) continue;
     const Vector3 p = w->transform().position();
-    if (p.y < -0.2f) continue;  // already falling in
     const float d = glm::length(Vector2(p.x - hole.x, p.z - hole.z));
     if (d < anyDistance) {
       anyDistance = d;
       nearestAny = w;
     }
-    if (FootprintOf(*w) <= opening && d < bestDistance) {
-      bestDistance = d;
-      best = w;
+    if (FootprintOf(*w) * kClearFit > opening) continue;
+    _nearest.emplace_back(d, w);
+    std::sort(_nearest.begin(), _nearest.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (_nearest.size() > kRouteChoices) _nearest.pop_back();
+  }
+  Weapon* chosen = _nearest.empty() ? nearestAny : _nearest.front().second;
+  // A less skilled player sometimes heads for another of the nearest few, and keeps to it.
+  Weapon* current = _target.Get();
+  if (_detour && current && usable(current) && now - _targetSince <= kGiveUpSeconds) {
+    chosen = current;
+  } else {
+    _detour = false;
+    if (_nearest.size() > 1 && current != chosen &&
+        std::uniform_real_distribution<float>(0, 1)(_rng) < kDetourChance * (1 - _skill)) {
+      chosen = _nearest[static_cast<size_t>(Pick(_rng, 1, static_cast<int>(_nearest.size()) - 1))].second;
+      _detour = true;
     }
   }
-  Weapon* chosen = best ? best : nearestAny;
-  if (chosen != _target.Get()) {
+  if (chosen != current) {
     _target = chosen;
     _targetSince = now;
   } else if (chosen && now - _targetSince > kGiveUpSeconds) {
     _skipUntil[Key(*chosen)] = now + kSkipSeconds;
     _target.Reset();
+    _detour = false;
   }
   if (Weapon* t = _target.Get()) return t->transform().position();
   return std::nullopt;
@@ -414,20 +449,29 @@ void Bot::Steer(GameManager& gm, double now) {
     _pressed = true;
     return;
   }
-  if (now >= _nextStretch) {
-    _nextStretch = now + kStretch;
-    _distracted = std::uniform_real_distribution<float>(0, 1)(_rng) > _skill;
-  }
-  if (now >= _nextChoice) {
-    _nextChoice = now + kChoiceInterval;
-    if (_distracted || !ChooseTarget(gm, now)) {
-      if (_distracted) _target.Reset();
-      // Nothing to aim at: roam between random points of the floor.
-      if (!pc || glm::length(Vector2(_wander.x - pc->transform().position().x,
-                                     _wander.z - pc->transform().position().z)) < 1.0f) {
-        std::uniform_real_distribution<float> x(-kFloorWidth / 2 + 2, kFloorWidth / 2 - 2);
-        std::uniform_real_distribution<float> z(-kFloorLength / 2 + 2, kFloorLength / 2 - 2);
-        _wander = {x(_rng), 0, z(_rng)};
+  if (_style.sweep) {
+    _target.Reset();
+    _wander = SweepGoal(gm, now);
+  } else {
+    std::uniform_real_distribution<float> chance(0, 1);
+    if (now >= _nextStretch) {
+      _nextStretch = now + kStretch;
+      // A moment of looking about: the finger stays put and the hole stops.
+      if (chance(_rng) < kHesitationChance * (1 - _skill))
+        _hesitateUntil = now + std::uniform_real_distribution<double>(kHesitation[0], kHesitation[1])(_rng);
+    }
+    if (now >= _nextChoice) {
+      _nextChoice = now + kChoiceInterval + kReactionLag * (1 - _skill);
+      const float aimSpread = kAimErrorDegrees * (1 - _skill);
+      _aimError = aimSpread > 0 ? std::normal_distribution<float>(0, aimSpread)(_rng) : 0;
+      if (!ChooseTarget(gm, now)) {
+        // Nothing to aim at: roam between random points of the floor.
+        if (!pc || glm::length(Vector2(_wander.x - pc->transform().position().x,
+                                       _wander.z - pc->transform().position().z)) < 1.0f) {
+          std::uniform_real_distribution<float> x(-kFloorWidth / 2 + 2, kFloorWidth / 2 - 2);
+          std::uniform_real_distribution<float> z(-kFloorLength / 2 + 2, kFloorLength / 2 - 2);
+          _wander = {x(_rng), 0, z(_rng)};
+        }
       }
     }
   }
@@ -440,6 +484,13 @@ void Bot::Steer(GameManager& gm, double now) {
     const Vector2 d{goal.x - hole.x, goal.z - hole.z};
     const float distance = glm::length(d);
     if (distance > 0.08f) direction = d / distance * std::clamp(distance / 1.2f, 0.3f, 1.0f);
+    if (now < _hesitateUntil) {
+      direction = {0, 0};
+    } else if (_aimError != 0) {
+      const float a = glm::radians(_aimError);
+      direction = {direction.x * std::cos(a) - direction.y * std::sin(a),
+                   direction.x * std::sin(a) + direction.y * std::cos(a)};
+    }
   }
   float radius = 80;
   if (const engine::Joystick* stick = gm.managers().floatingJoystick)
@@ -451,13 +502,44 @@ void Bot::Steer(GameManager& gm, double now) {
   Input::PointerMoved(_anchor + direction * radius * kStickReach);
 }
 
+Vector3 Bot::SweepGoal(const GameManager& gm, double now) {
+  const PlayerController* pc = gm.managers().pc;
+  if (!pc) return {0, 0, _sweepZ};
+  const Vector3 hole = pc->transform().position();
+  const float opening = PlayerController::OpeningDiameter(pc->CurrentVisualScale());
+  // The opening's edge runs along the floor's edge, never past it.
+  const float halfWidth = std::max(kFloorWidth / 2 - opening / 2, 0.0f);
+  const float halfLength = std::max(kFloorLength / 2 - opening / 2, 0.0f);
+  constexpr float kReached = 0.6f;  // metres: close enough to turn
+  // A turn held up (by an object too big to swallow) is given up after this long.
+  constexpr double kLegSeconds = 6;
+  const Vector3 goal{_sweepSide * halfWidth, 0, _sweepZ};
+  if (glm::length(Vector2(goal.x - hole.x, goal.z - hole.z)) > kReached && now - _sweepSince < kLegSeconds)
+    return goal;
+  _sweepSince = now;
+  if (_sweepCrossing) {
+    // Across done: one opening on to the next lane, turning at the far end.
+    float z = _sweepZ + _sweepForward * opening;
+    if (z > halfLength || z < -halfLength) {
+      _sweepForward = -_sweepForward;
+      z = std::clamp(_sweepZ + _sweepForward * opening, -halfLength, halfLength);
+    }
+    _sweepZ = z;
+  } else {
+    _sweepSide = -_sweepSide;
+  }
+  _sweepCrossing = !_sweepCrossing;
+  return {_sweepSide * halfWidth, 0, _sweepZ};
+}
+
 void Bot::Revive(GameManager& gm, double) {
   if (_pressed) Release();
   if (!gm.state().isReviveActive || _reviveDecided) return;
   engine::GameObject* video = Find("ReviveButton");
   if (!Shown(video) || Shown(Find("ReviveBlocker"))) return;  // the popup is still opening
   _reviveDecided = true;
-  const bool take = Pick(_rng, 0, 1) == 1;
+  bool take = _style.revives == ReviveChoice::Always;
+  if (_style.revives == ReviveChoice::Half) take = Pick(_rng, 0, 1) == 1;
   if (take) {
     TapObject(video);
     return;

@@ -11,8 +11,11 @@
 // declines otherwise). On the end screen it answers as a player does: a skin that reached its
 // threshold is claimed with a video now and then and declined otherwise, and the reward
 // multiplier is claimed with a video now and then (after watching the needle a moment) and
-// declined otherwise. It waits while a video plays.
-// It prints one line per attempt when the attempt's reload begins:
+// declined otherwise. It waits while a video plays. A BotStyle makes it a fixed kind of player
+// instead, for measuring the difficulty: one skill for every attempt, no upgrades, no powerups
+// or trial skins, every revive taken or none, or a blind sweep that drives the floor in lanes
+// back and forth and never looks at a weapon. It prints one line per attempt when the attempt's
+// reload begins:
 //   attempt 3: level 2 (boss) power 61.0/60 win, coins +75 (reward 150, video), 31.2 s
 // "coins" is the change of the coin balance over the attempt (upgrades bought included), so the
 // lines of a run add up to the saved balance's change; "reward" is what the end screen paid, and
@@ -29,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/Options.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -63,13 +67,15 @@ class Bot final : public engine::FrameSystem {
     double seconds = 0;
   };
 
-  Bot(uint32_t seed, std::optional<int> attempts, bool offline = false);
+  Bot(uint32_t seed, std::optional<int> attempts, BotStyle style = {}, bool offline = false);
 
   // After the window (which feeds the real pointer) and before the interface reads it.
   [[nodiscard]] int order() const override { return 10; }
   void PollInput() override;
 
   [[nodiscard]] bool done() const { return _done; }
+  // Stopped because the next attempt's level is past the style's untilLevel.
+  [[nodiscard]] bool reachedLastLevel() const { return _reachedLastLevel; }
   [[nodiscard]] bool failed() const { return !_error.empty(); }
   [[nodiscard]] const std::string& error() const { return _error; }
   [[nodiscard]] const std::vector<AttemptResult>& results() const { return _results; }
@@ -99,11 +105,14 @@ class Bot final : public engine::FrameSystem {
   void Tap(engine::Vector2 screen);
   void Release();
   [[nodiscard]] std::optional<engine::Vector3> ChooseTarget(GameManager& gm, double now);
+  [[nodiscard]] engine::Vector3 SweepGoal(const GameManager& gm, double now);
   [[nodiscard]] float FootprintOf(const Weapon& weapon);
 
   std::mt19937 _rng;
   std::optional<int> _limit;
+  BotStyle _style;
   bool _offline = false;
+  bool _reachedLastLevel = false;
   double _popupSince = -1;  // when the no-internet popup was first seen, -1 while it is not up
   std::vector<AttemptResult> _results;
   std::string _error;
@@ -148,12 +157,37 @@ class Bot final : public engine::FrameSystem {
   std::unordered_map<uint64_t, double> _skipUntil;  // weapons given up on, by object id, until then
   std::unordered_map<std::string, float> _footprints;
   engine::Vector3 _wander{0};
-  // A player is not perfect: each attempt gets a skill, and in every stretch of kStretch
-  // seconds the bot roams instead of hunting with the chance 1 - skill.
+  // A player is not perfect: each attempt gets a skill s in 0 ... 1. At 1 the bot always heads
+  // straight for the nearest weapon it can swallow, choosing again every kChoiceInterval. Below
+  // it, as a less practised player does, it
+  //   - reacts later: it chooses again only every kChoiceInterval + kReactionLag (1 - s) s;
+  //   - takes a worse route: with the chance kDetourChance (1 - s) it heads for another of the
+  //     kRouteChoices nearest weapons, and keeps to it;
+  //   - aims worse: the stick is off the bearing by a normal error of kAimErrorDegrees (1 - s)
+  //     degrees, drawn at each choice;
+  //   - hesitates: in each kStretch seconds, with the chance kHesitationChance (1 - s), it holds
+  //     the stick still for kHesitation seconds.
   static constexpr double kStretch = 1.5;
+  static constexpr double kReactionLag = 0.75;
+  static constexpr float kDetourChance = 0.6f;
+  static constexpr size_t kRouteChoices = 4;
+  static constexpr float kAimErrorDegrees = 30;
+  static constexpr float kHesitationChance = 0.5f;
+  static constexpr double kHesitation[2] = {0.3, 0.8};
   float _skill = 1;
-  bool _distracted = false;
   double _nextStretch = 0;
+  double _hesitateUntil = 0;
+  float _aimError = 0;  // degrees, this choice
+  bool _detour = false;
+  std::vector<std::pair<float, Weapon*>> _nearest;  // by distance, reused
+
+  // The blind sweep: straight lanes across the floor (along x), one hole opening apart, from the
+  // near end to the far end and back.
+  float _sweepZ = 0;            // the lane being driven
+  float _sweepSide = -1;        // -1 heading for the left edge, +1 for the right
+  float _sweepForward = +1;     // +1 the next lane is farther away, -1 nearer
+  bool _sweepCrossing = false;  // driving across a lane (else stepping to the next one)
+  double _sweepSince = 0;       // when the current leg began
 };
 
 }  // namespace pitmaw::app

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/DevKeys.h"
 #include "game/hole/HoleFloor.h"
 #include "game/hole/Level.h"
 #include "game/hole/PatternFile.h"
@@ -202,7 +203,9 @@ void LevelEditor::ShowStatus(const std::string& message) {
   engine::LogInfo("Level editor: {}", message);
   if (auto* text = statusText.Get())
     text->SetText((objects.size() == 1 ? objects.front() : std::to_string(objects.size()) + " templates") +
-                  "   [right button] place  [Z] undo  [S] save\n" + message);
+                  (DevKeys::Enabled() ? "   [right button] place  [Z] undo  [S] save\n"
+                                      : "   [right button] place  (Z undo and S save need --dev-keys)\n") +
+                  message);
 }
 
 void LevelEditor::Update() {
@@ -225,8 +228,8 @@ void LevelEditor::Update() {
                 (Input::GetMouseButton(kSecondary) && curDistance >= minDistance)))
     (void)PlaceAt(*point);
 
-  if (Input::GetKeyDown(engine::Key::Z)) (void)RemoveLast();
-  if (Input::GetKeyDown(engine::Key::S)) (void)Save();
+  if (DevKeys::Pressed(engine::Key::Z)) (void)RemoveLast();
+  if (DevKeys::Pressed(engine::Key::S)) (void)Save();
 }
 
 // ---- the editor scene ------------------------------------------------------------------------------

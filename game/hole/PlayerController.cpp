@@ -30,6 +30,7 @@
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/economy/ShopManager.h"
 #include "game/foundation/ABTest.h"
+#include "game/foundation/DevKeys.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelManager.h"
@@ -217,7 +218,7 @@ void PlayerController::SwallowSphere() {
   for (int i = 0; i < _nearbyCount; ++i)
     if (engine::Collider* c = _nearbyObjects[static_cast<size_t>(i)]) TakeVictim(*c);
   // Development key: a size-up with the wide zoom.
-  if (engine::Input::GetKey(engine::Key::X)) {
+  if (DevKeys::Held(engine::Key::X)) {
     creativeScaleUp = true;
     AddScore(100000, nullptr);
   }

@@ -134,13 +134,7 @@ void BuildKeyChest(GameSceneParts& parts) {
 
   // The entry, in the right column under the wheel; the hub shows it while the keys are full.
   scene::ButtonParts entry =
-      scene::MakeButton(*parts.homeCanvas, "ChestButton", {{1, 1}, {0.5f, 0.5f}, {-105, -1180}, {150, 150}},
-                        palette::kGreen, "");
-  scene::AddImage(scene::Node(entry.root->transform(), "Icon", {{0.5f, 1}, {0.5f, 1}, {0, -8}, {96, 96}}),
-                  "chest", palette::kWhite);
-  scene::Label(entry.root->transform(), "Caption", "CHEST", {{0.5f, 0}, {0.5f, 0}, {0, 6}, {150, 44}},
-               {.size = 34});
-  entry.root->SetActive(false);
+      scene::MakeColumnEntry(*parts.homeCanvas, "ChestButton", 1180, palette::kGreen, "chest", "CHEST");
   view.chestRewardButton = entry.root;
   chest._chestButton = entry.root;
 
@@ -194,10 +188,7 @@ void BuildKeyChest(GameSceneParts& parts) {
     if (ChestRewardHandler* c = ref.Get()) c->CloseChestRewardPanel();
   });
 
-  panel.SetLayerRecursively(scene::UpgradeButtonLayer());
-  entry.root->SetLayerRecursively(scene::UpgradeButtonLayer());
-  panel.SetActive(false);
-  view.modals.push_back(&panel);
+  scene::AddHomeModal(view, panel, *entry.root);
   parts.managers.chestRewardHandler = &chest;
 }
 

@@ -111,19 +111,8 @@ void BuildDailyRewards(GameSceneParts& parts) {
 
   // The entry, in the right column under the settings gear; Init shows it.
   scene::ButtonParts entry =
-      scene::MakeButton(*parts.homeCanvas, "DailyRewardsButton",
-                        {{1, 1}, {0.5f, 0.5f}, {-105, -850}, {150, 150}}, palette::kRed, "");
-  scene::AddImage(scene::Node(entry.root->transform(), "Icon", {{0.5f, 1}, {0.5f, 1}, {0, -8}, {96, 96}}),
-                  "gift", palette::kWhite);
-  scene::Label(entry.root->transform(), "Caption", "DAILY", {{0.5f, 0}, {0.5f, 0}, {0, 6}, {150, 44}},
-               {.size = 34});
-  GameObject& alert =
-      scene::Node(entry.root->transform(), "Alert", {{1, 1}, {0.5f, 0.5f}, {-8, -8}, {56, 56}});
-  scene::AddImage(alert, "circle", palette::kYellow);
-  scene::Label(alert.transform(), "Mark", "!", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {56, 56}},
-               {.size = 44, .color = palette::kInk, .outline = 0});
-  alert.SetActive(false);
-  entry.root->SetActive(false);
+      scene::MakeColumnEntry(*parts.homeCanvas, "DailyRewardsButton", 850, palette::kRed, "gift", "DAILY");
+  GameObject& alert = scene::MakeAlertBadge(entry.root->transform());
   view.objectsToDisable.push_back(entry.root);
 
   GameObject& panel = scene::FullNode(*parts.overlayCanvas, "DailyRewardsPanel");
@@ -184,10 +173,7 @@ void BuildDailyRewards(GameSceneParts& parts) {
     if (DailyRewardsHandler* h = ref.Get()) h->ClaimButtonClicked();
   });
 
-  panel.SetLayerRecursively(scene::UpgradeButtonLayer());
-  entry.root->SetLayerRecursively(scene::UpgradeButtonLayer());
-  panel.SetActive(false);
-  view.modals.push_back(&panel);
+  scene::AddHomeModal(view, panel, *entry.root);
   parts.managers.dailyRewardHandler = &handler;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
+#include "game/session/GameViews.h"
 #include "game/ui/ButtonAnimator.h"
 
 namespace pitmaw::scene {
@@ -84,6 +85,32 @@ ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place&
   }
   if (keepsHome) KeepHome(go);
   return parts;
+}
+
+ButtonParts MakeColumnEntry(engine::Transform& canvas, std::string name, float fromTop,
+                            const engine::Color& color, std::string_view icon, std::string_view caption) {
+  ButtonParts entry =
+      MakeButton(canvas, std::move(name), {{1, 1}, {0.5f, 0.5f}, {-105, -fromTop}, {150, 150}}, color, "");
+  AddImage(Node(entry.root->transform(), "Icon", {{0.5f, 1}, {0.5f, 1}, {0, -8}, {96, 96}}), icon,
+           palette::kWhite);
+  Label(entry.root->transform(), "Caption", caption, {{0.5f, 0}, {0.5f, 0}, {0, 6}, {150, 44}}, {.size = 34});
+  entry.root->SetActive(false);
+  return entry;
+}
+
+engine::GameObject& MakeAlertBadge(engine::Transform& button, std::string name) {
+  engine::GameObject& badge = Node(button, std::move(name), {{1, 1}, {0.5f, 0.5f}, {-8, -8}, {56, 56}});
+  AddImage(badge, "circle", palette::kRed);
+  Label(badge.transform(), "Mark", "!", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {56, 56}}, {.size = 44});
+  badge.SetActive(false);
+  return badge;
+}
+
+void AddHomeModal(HomeScreenView& view, engine::GameObject& panel, engine::GameObject& entry) {
+  panel.SetLayerRecursively(UpgradeButtonLayer());
+  entry.SetLayerRecursively(UpgradeButtonLayer());
+  panel.SetActive(false);
+  view.modals.push_back(&panel);
 }
 
 engine::Canvas& MakeCanvas(engine::Transform* parent, std::string name, int sortOrder) {

@@ -23,6 +23,7 @@ struct TextSpriteAsset;
 namespace pitmaw {
 
 class ButtonAnimator;
+struct HomeScreenView;
 
 namespace scene {
 
@@ -87,6 +88,18 @@ ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place&
                        bool keepsHome = true);
 
 // A root canvas of its own (screen overlay, letterboxed 1080 x 1920) drawn at `sortOrder`.
+// An entry of the home screen's right column: an icon over its caption, at `fromTop` reference
+// pixels below the top edge, hidden until the screen that owns it shows it.
+ButtonParts MakeColumnEntry(engine::Transform& canvas, std::string name, float fromTop,
+                            const engine::Color& color, std::string_view icon, std::string_view caption);
+
+// The round "!" badge in a button's top right corner, hidden.
+engine::GameObject& MakeAlertBadge(engine::Transform& button, std::string name = "Alert");
+
+// A home-screen panel and its entry: on the layer whose taps never start play, the panel closed
+// and listed with the modals that play puts away.
+void AddHomeModal(HomeScreenView& view, engine::GameObject& panel, engine::GameObject& entry);
+
 engine::Canvas& MakeCanvas(engine::Transform* parent, std::string name, int sortOrder);
 
 // The icons "<sprite=N>" shows in a text, by atlas names.

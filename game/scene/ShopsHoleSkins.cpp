@@ -161,11 +161,7 @@ void BuildHoleSkinShop(GameSceneParts& parts) {
 
   scene::ButtonParts entry =
       MakeEntryButton(canvas, "HoleSkinShopButton", "SKINS", palette::kPurple, -180, "circle");
-  GameObject& badge =
-      scene::Node(entry.root->transform(), "NewItemBadge", {{1, 1}, {0.5f, 0.5f}, {-10, -10}, {56, 56}});
-  scene::AddImage(badge, "circle", palette::kRed);
-  scene::Label(badge.transform(), "Text", "!", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {56, 56}}, {.size = 44});
-  badge.SetActive(false);
+  GameObject& badge = scene::MakeAlertBadge(entry.root->transform(), "NewItemBadge");
   shop._newItemBadge = &badge;
   shop._shopButton = entry.root;
   parts.views.home.holeSkinShopButton = entry.root;

@@ -73,14 +73,6 @@ void RegisterWheelTemplates() {
   });
 }
 
-// The red badge in a button's corner.
-GameObject& Badge(engine::Transform& button) {
-  GameObject& badge = scene::Node(button, "Alert", {{1, 1}, {0.5f, 0.5f}, {-8, -8}, {56, 56}});
-  scene::AddImage(badge, "circle", palette::kRed);
-  scene::Label(badge.transform(), "Mark", "!", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {56, 56}}, {.size = 44});
-  return badge;
-}
-
 }  // namespace
 
 void BuildFortuneWheel(GameSceneParts& parts) {
@@ -89,15 +81,8 @@ void BuildFortuneWheel(GameSceneParts& parts) {
 
   // The entry, in the right column under the daily rewards.
   scene::ButtonParts entry =
-      scene::MakeButton(*parts.homeCanvas, "FortuneWheelButton",
-                        {{1, 1}, {0.5f, 0.5f}, {-105, -1015}, {150, 150}}, palette::kBlue, "");
-  scene::AddImage(scene::Node(entry.root->transform(), "Icon", {{0.5f, 1}, {0.5f, 1}, {0, -8}, {96, 96}}),
-                  "wheel", palette::kWhite);
-  scene::Label(entry.root->transform(), "Caption", "WHEEL", {{0.5f, 0}, {0.5f, 0}, {0, 6}, {150, 44}},
-               {.size = 34});
-  GameObject& alert = Badge(entry.root->transform());
-  entry.root->SetLayerRecursively(scene::UpgradeButtonLayer());
-  entry.root->SetActive(false);
+      scene::MakeColumnEntry(*parts.homeCanvas, "FortuneWheelButton", 1015, palette::kBlue, "wheel", "WHEEL");
+  GameObject& alert = scene::MakeAlertBadge(entry.root->transform());
   view.fortuneWheelButton = entry.root;
 
   // The holder keeps the wheel running (its countdown, a payout) while the panel is closed.
@@ -194,8 +179,7 @@ void BuildFortuneWheel(GameSceneParts& parts) {
   picker.OnSpinningChanged.AddListener([closeObject](bool spinning) { closeObject->SetActive(!spinning); });
 
   holder.SetLayerRecursively(scene::UpgradeButtonLayer());
-  panel.SetActive(false);
-  view.modals.push_back(&panel);
+  scene::AddHomeModal(view, panel, *entry.root);
 }
 
 }  // namespace pitmaw

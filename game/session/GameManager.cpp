@@ -35,6 +35,7 @@
 #include "game/economy/WeaponsShop.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/DateTimeUtils.h"
+#include "game/foundation/DevKeys.h"
 #include "game/foundation/SaveManager.h"
 #include "game/foundation/Utils.h"
 #include "game/hole/CameraController.h"
@@ -518,7 +519,7 @@ void GameManager::Update() {
   using engine::Input;
   using engine::Key;
   if (!_state.canStartGameplay) return;
-  if (Input::GetKey(Key::R)) RestartGame();
+  if (DevKeys::Held(Key::R)) RestartGame();
 
   if (!_state.started) {
     // A tap on a video playing over the home screen belongs to the video.
@@ -546,7 +547,7 @@ void GameManager::Update() {
     SetText(_views.hud.fuelText, FormatFuel(std::clamp(_state.time, 0.0f, 9999.0f)));
   } else {
     if (!_state.timerWhenMoving || !steering) {
-      if (Input::GetKey(Key::Space)) {
+      if (DevKeys::Held(Key::Space)) {
         GameOver(true);
         StopEverySecondTimer();
       }
@@ -566,7 +567,7 @@ void GameManager::Update() {
     _state._tempTime -= 1;
     TimerTick(true);
   }
-  if (Input::GetKey(Key::Space)) {
+  if (DevKeys::Held(Key::Space)) {
     GameOver(true);
     StopEverySecondTimer();
   }

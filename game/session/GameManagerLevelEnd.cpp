@@ -263,6 +263,8 @@ engine::Routine GameManager::Revive() {
 
   _state.gameOver = false;
   _state.canCollectWeapons = true;
+  // The blocker has kept taps off the closing popup; left up it would take the finger off the stick.
+  SetActive(_views.revive.reviveBlocker, false);
   if (_managers.floatingJoystick) {
     _managers.floatingJoystick->gameObject().SetActive(true);
     engine::PointerEventData release;  // a pointer-up starts the stick centred, whatever the finger did

@@ -181,6 +181,31 @@ TEST(AppRun, TheEndScreenPaysWhatEachResultEarns) {
   EXPECT_GE(claimed, 1) << run.out;
 }
 
+// The players tools/balance measures with: a fixed skill that buys nothing plays the same run on
+// every fresh save of the same seed, and stops, done, before the level past its last.
+TEST(AppRun, AFixedPlayerPlaysTheSameRunEveryTimeAndStopsAfterItsLastLevel) {
+  std::vector<std::string> lines[2];
+  for (auto& run : lines) {
+    TempDir save;
+    const RunResult r = Pitmaw(
+        "--headless --bot --seed 4 --skill 0.5 --no-upgrades --no-offers --revives never "
+        "--until-level 4 --attempts 20 --save-dir " +
+            save.path().string(),
+        600);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("attempt ", 0) == 0) run.push_back(l);
+    const std::vector<Attempt> attempts = Attempts(r.out);
+    ASSERT_EQ(attempts.size(), run.size()) << r.out;
+    ASSERT_FALSE(attempts.empty());
+    EXPECT_LT(attempts.size(), 20u) << "stopped by --until-level, not by --attempts";
+    EXPECT_EQ(attempts.back().level, 4) << r.out;
+    for (const Attempt& a : attempts) EXPECT_LE(a.level, 4);
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+}
+
 TEST(AppRun, AScriptStartsPlayAndQuits) {
   TempDir save;
   const auto script = save.path() / "start.txt";

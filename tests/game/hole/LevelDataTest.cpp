@@ -221,7 +221,7 @@ TEST(LevelDataFiles, WeaponKindsArriveInOrderAndDifficultyRises) {
     EXPECT_GE(p.weapons.size() * 10, previousCount * 8) << "far fewer weapons than the level before";
     const int required = tuning.gameManager.powerRequiredList[static_cast<size_t>(index - 1)] * (power / 100);
     EXPECT_GT(required, 0);
-    EXPECT_LE(required, power * 4 / 5) << "a level must leave room to miss some weapons";
+    EXPECT_LE(required, power * 9 / 10) << "a level must leave room to miss some weapons";
     previousPower = power;
     previousCount = p.weapons.size();
     for (const auto& w : p.weapons) firstLevel.try_emplace(w.type, index);

@@ -10,6 +10,7 @@
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "game/foundation/DevKeys.h"
 #include "game/hole/LevelEditor.h"
 #include "tests/game/hole/LevelsFixture.h"
 
@@ -113,6 +114,7 @@ class LevelEditorTool : public LevelsTest {
  protected:
   void SetUp() override {
     LevelsTest::SetUp();
+    DevKeys::Enable(true);  // Z and S are development keys, as `--dev-keys` turns them on
     const std::filesystem::path source = std::filesystem::path(PITMAW_SOURCE_DIR) / "data";
     std::filesystem::create_directories(data.path() / "templates");
     for (const char* name : {"Crate", "Weapon_Bullet", "ChestKey", "TrialSkin"})
@@ -135,6 +137,11 @@ class LevelEditorTool : public LevelsTest {
     editor->SelectPaletteEntry(0);
     editor->OpenPattern(1);
     original = ReadFile(patternFile());
+  }
+
+  void TearDown() override {
+    DevKeys::Enable(false);
+    LevelsTest::TearDown();
   }
 
   [[nodiscard]] std::filesystem::path patternFile() const {
@@ -198,6 +205,17 @@ TEST_F(LevelEditorTool, ZRemovesTheLastPlacedObject) {
   EXPECT_TRUE(editor->lastObjects.back());
   EXPECT_TRUE(editor->RemoveLast());
   EXPECT_FALSE(editor->RemoveLast()) << "nothing left to remove";
+}
+
+TEST_F(LevelEditorTool, WithoutDevKeysZAndSDoNothing) {
+  DevKeys::Enable(false);
+  PointAt(-3, 0, +1);
+  PointAt(-3, 0, -1);
+  ASSERT_EQ(editor->placedCount(), 1u) << "placing is the editor's own button";
+  Key(engine::Key::Z);
+  Key(engine::Key::S);
+  EXPECT_EQ(editor->placedCount(), 1u);
+  EXPECT_EQ(ReadFile(patternFile()), original) << "nothing saved";
 }
 
 TEST_F(LevelEditorTool, SaveKeepsEveryOldEntryAndAddsTheNewOnesWhereTheLoaderReadsThem) {

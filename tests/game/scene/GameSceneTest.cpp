@@ -207,6 +207,20 @@ TEST_F(GameSceneTest, TheVideoReviveGivesSecondsBack) {
   EXPECT_TRUE(Shown(gm.managers().floatingJoystick));
   EXPECT_LE(gm.state().time, 5.0f);
   EXPECT_GT(gm.state().time, 0.0f);
+
+  // The seconds are for steering: a finger on open ground takes the stick again.
+  EXPECT_FALSE(Shown(Views(gm).revive.reviveBlocker));
+  const engine::Vector3 before = gm.managers().pc->transform().position();
+  const engine::Vector2 anchor{270, 450};
+  bool pressed = false;
+  finger.onFrame = [&] {
+    if (!pressed) engine::Input::PointerPressed(0, anchor);
+    engine::Input::PointerMoved(anchor + engine::Vector2(0, pressed ? 60.0f : 0.0f));
+    pressed = true;
+  };
+  world.Step(1.0);
+  finger.onFrame = nullptr;
+  EXPECT_GT(glm::length(gm.managers().pc->transform().position() - before), 2.0f) << "the hole moves";
 }
 
 TEST_F(GameSceneTest, TheBootSceneTurnsOnTheAdImpressionAnalytics) {
