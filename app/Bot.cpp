@@ -15,15 +15,20 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/NetworkReachability.h"
 #include "engine/services/RewardedVideoService.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Joystick.h"
+#include "game/boss/BossBattle.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/hole/LevelData.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/hole/Templates.h"
+#include "game/run/EOLManager.h"
+#include "game/run/Multiplier.h"
+#include "game/run/PlayerStickman.h"
 #include "game/run/Weapon.h"
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoadingController.h"
@@ -49,6 +54,13 @@ constexpr float kStickReach = 0.9f;       // of the base radius at full speed
 constexpr float kClearFit = 1.2f;
 constexpr float kTakeOfferChance = 0.3f;  // of taking a combo, a popup powerup or a row powerup
 constexpr float kRateChance = 0.3f;       // of choosing to rate when the prompt asks
+constexpr float kSteerGain = 60;          // pixels of drag per frame and metre off the aim
+constexpr float kSteerStep = 24;          // most pixels of drag per frame
+constexpr float kSway = 1.5f;             // metres either side of the gate's middle
+constexpr double kSwayPeriod = 2.6;       // seconds of one sway
+constexpr float kLetGoChance = 0.3f;      // of letting a held weapon button go before its kind is spent
+constexpr double kReadSeconds = 1.5;      // on the weapon-unlock panel before claiming
+constexpr double kHintSeconds = 0.8;      // on the fight's hint before the first press
 constexpr float kClaimChance = 0.4f;      // of claiming the reward multiplier or a skin with a video
 constexpr double kVideoPatience = 8;      // seconds after a claim before a video that never paid is given up
 
@@ -101,12 +113,17 @@ float Gauss(std::mt19937& rng, float sigma) {
 }  // namespace
 
 Bot::Bot(uint32_t seed, std::optional<int> attempts, BotStyle style, bool offline)
-    : _rng(seed), _limit(attempts), _style(style), _offline(offline) {}
+    : _rng(seed), _runRng(seed + 1), _limit(attempts), _style(style), _offline(offline) {}
 
 std::string Bot::Format(const AttemptResult& r) {
-  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}, coins {:+} (reward {}{}{}), {:.1f} s",
-                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", r.coins,
-                     r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
+  const std::string run =
+      r.ran ? fmt::format(", run {}/{} gates {}", r.gates, r.gatesOnPath, r.finished ? "finish" : "short")
+            : "";
+  const std::string boss =
+      r.bossFought ? (r.bossSwallowed ? ", boss swallowed" : ", boss not swallowed") : "";
+  return fmt::format("attempt {}: level {} ({}) power {:.1f}/{} {}{}{}, coins {:+} (reward {}{}{}), {:.1f} s",
+                     r.attempt, r.level, r.kind, r.power, r.required, r.win ? "win" : "loss", run, boss,
+                     r.coins, r.reward, r.answer.empty() ? "" : ", ", r.answer, r.seconds);
 }
 
 void Bot::Fail(std::string message) {
@@ -147,6 +164,8 @@ void Bot::PollInput() {
     _current = {};
     _current.attempt = static_cast<int>(_results.size()) + 1;
     _reviveDecided = false;
+    _holding = -1;
+    _fightArmed = false;
     _comboDecided = _popupDecided = _rowDecided = false;
     _bossClaimDecided = _gemOfferDecided = _trialDecided = false;
     _goForTrial = _style.takesOffers && Pick(_rng, 0, 1) == 1;
@@ -159,6 +178,8 @@ void Bot::PollInput() {
     _skipUntil.clear();
     _skill = _style.skill ? *_style.skill : std::uniform_real_distribution<float>(0.25f, 1.0f)(_rng);
     _nextStretch = 0;
+    _runPressed = _unlockDecided = false;
+    _runSince = -1;
     _hesitateUntil = 0;
     _aimError = 0;
     _detour = false;
@@ -184,7 +205,7 @@ void Bot::PollInput() {
     Home(*gm, now);
   else if (!gm->state().gameOver)
     Steer(*gm, now);
-  else if (!AnswerTrialOffer(now)) {
+  else if (!Run(*gm, now) && !AnswerTrialOffer(now) && !Fight(*gm, now)) {
     Revive(*gm, now);
     AnswerEndScreen(now);
   }
@@ -204,7 +225,17 @@ void Bot::Track(GameManager& gm, double now) {
   const GameManager::State& state = gm.state();
   _current.win = state.isBonusLevel ? state.isGameplayDone : (state.isRoundDone && state.isWin);
   _current.coins = Balance(gm) - _coinsAtStart;
+  if (const EOLManager* eol = gm.managers().eolManager; eol && eol->transitionStarted()) {
+    _current.ran = true;
+    _current.gates = eol->GatesPassed();
+    _current.gatesOnPath = static_cast<int>(eol->allMultipliers.size());
+    _current.finished = eol->_playerStickman && eol->_playerStickman->finishStarted();
+  }
   _current.reward = Balance(gm) - _coinsAtPlay;
+  if (const BossBattle* battle = gm.managers().bossBattleManager; battle && state.isBossLevel) {
+    _current.bossFought = true;
+    _current.bossSwallowed = battle->bossSwallowed();
+  }
 }
 
 void Bot::Finish(GameManager& gm, double now) {
@@ -561,6 +592,138 @@ void Bot::Revive(GameManager& gm, double) {
     return;
   }
   TapObject(Find("ReviveNoThanksButton"));
+}
+
+bool Bot::Run(GameManager& gm, double now) {
+  EOLManager* eol = gm.managers().eolManager;
+  if (!eol || !eol->transitionStarted()) return false;
+  if (gm.state().isRoundDone) {
+    // The run is over; the end screen takes the taps.
+    if (_pressed) Release();
+    return false;
+  }
+  if (_runSince < 0) _runSince = now;
+  const PlayerStickman* runner = eol->_playerStickman;
+  if (!eol->runStarted()) {
+    // A press on the steering hint starts the run; the finger stays down to steer.
+    engine::GameObject* hint = Find("SwerveTutorial");
+    if (!eol->_canPlayerMove || !Shown(hint) || now < _nextAction) return true;
+    _nextAction = now + kActionGap;
+    if (_pressed) Release();
+    const Vector2 screen = Input::screenSize();
+    _anchor = {screen.x * 0.5f, screen.y * 0.3f};
+    Input::PointerMoved(_anchor);
+    Input::PointerPressed(0, _anchor);
+    _pressed = _runPressed = true;
+    return true;
+  }
+  if (runner && runner->_canSwerve && runner->_model) {
+    // Toward the middle of the next gate not passed yet, swaying around it.
+    float aim = 0;
+    for (const Multiplier* gate : eol->allMultipliers)
+      if (gate && !gate->isUsed) {
+        aim = gate->transform().position().x - runner->transform().position().x;
+        break;
+      }
+    aim += kSway * static_cast<float>(std::sin((now - _runSince) * 2 * 3.14159265 / kSwayPeriod));
+    const float off = aim - runner->_model->localPosition().x;
+    const float step = std::clamp(off * kSteerGain, -kSteerStep, kSteerStep);
+    const Vector2 screen = Input::screenSize();
+    Vector2 at = Input::mousePosition() + Vector2(step, 0);
+    if (!_pressed || at.x < screen.x * 0.1f || at.x > screen.x * 0.9f) {
+      // Out of room: lift the finger and put it down again in the middle.
+      if (_pressed) Release();
+      at = {screen.x * 0.5f, screen.y * 0.3f};
+      Input::PointerMoved(at);
+      Input::PointerPressed(0, at);
+      _pressed = true;
+      return true;
+    }
+    Input::PointerMoved(at);
+    return true;
+  }
+  if (_pressed) Release();
+  // The unlock: claim it with a video half of the time, else wait for "No thanks".
+  if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
+  if (!_unlockDecided && Shown(Find("WeaponClaimRVButton"))) {
+    _unlockDecided = true;
+    _claimByVideo = std::uniform_int_distribution<int>(0, 1)(_runRng) == 1;
+  }
+  _nextAction = now + kActionGap;
+  if (_claimByVideo && TapObject(Find("WeaponClaimRVButton"))) {
+    _claimByVideo = false;  // one video; if none pays, the decline is next
+    return true;
+  }
+  if (TapObject(Find("WeaponClaimButton"))) return true;
+  if (_unlockDecided) (void)TapObject(Find("WeaponNoThanksButton"));
+  return true;
+}
+
+bool Bot::Fight(GameManager& gm, double now) {
+  BossBattle* battle = gm.managers().bossBattleManager;
+  const GameManager::State& state = gm.state();
+  if (!battle || !state.isBossLevel || state.isReviveActive || state.isRoundDone) return false;
+  // A won fight may end in the unlock panel: claim the weapon.
+  if (Shown(Find("BossWeaponUnlockedPanel"))) {
+    if (_pressed) Release();
+    if (_unlockSince < 0) _unlockSince = now;
+    if (now - _unlockSince < kReadSeconds || now < _nextAction) return true;  // looking at the new weapon
+    _nextAction = now + kActionGap;
+    (void)TapObject(Find("BossClaimButton"));
+    return true;
+  }
+  _unlockSince = -1;
+  if (!battle->canInteract()) {
+    if (_pressed) Release();
+    _holding = -1;
+    _fightArmed = false;
+    return battle->hasFightEnded() || battle->hasFightStarted();
+  }
+  // The buttons just lit up: a moment to read the hint first.
+  if (!_fightArmed) {
+    _fightArmed = true;
+    _nextAction = std::max(_nextAction, now + kHintSeconds);
+    return true;
+  }
+  const auto buttonOf = [](int k) {
+    return Find("Weapon_" + std::string(WeaponTypeName(static_cast<WeaponType>(k))));
+  };
+  const auto usable = [&](int k) {
+    const engine::GameObject* button = buttonOf(k);
+    const auto* b = button ? button->GetComponent<engine::Button>() : nullptr;
+    return Shown(button) && b && b->IsInteractable() && state.weaponsCount[static_cast<size_t>(k)] > 0;
+  };
+  // Holding: until the kind is spent, or now and then let go early (the kind stays; it is
+  // pressed again later).
+  if (_holding >= 0) {
+    if (_pressed && usable(_holding) && now < _holdUntil) return true;
+    Release();
+    _holding = -1;
+    _nextAction = now + std::uniform_real_distribution<double>(0.15, 0.5)(_rng);
+    return true;
+  }
+  if (now < _nextAction) return true;
+  int k = 0;
+  while (k < kWeaponTypeCount && !usable(k)) ++k;
+  if (k == kWeaponTypeCount) return true;
+  const engine::GameObject* button = buttonOf(k);
+  if (!battle->isHoldToFire()) {
+    (void)TapObject(button);
+    _nextAction = now + std::uniform_real_distribution<double>(0.3, 0.9)(_rng);
+    return true;
+  }
+  if (_releaseNext) return true;  // a tap's release is still to come
+  Vector2 min, max;
+  engine::ScreenRectOf(*button->rectTransform(), min, max);
+  const Vector2 centre = (min + max) * 0.5f;
+  Input::PointerMoved(centre);
+  Input::PointerPressed(0, centre);
+  _pressed = true;
+  _holding = k;
+  const bool letGoEarly = std::uniform_real_distribution<float>(0, 1)(_rng) < kLetGoChance;
+  _holdUntil =
+      letGoEarly ? now + std::uniform_real_distribution<double>(0.3, 1.2)(_rng) : now + kAttemptLimit;
+  return true;
 }
 
 void Bot::AnswerEndScreen(double now) {

@@ -8,15 +8,23 @@
 // a skill drawn per attempt, so some attempts fall short; now and then it goes for the trial
 // skin pick-up once the hole can take it), and answers a revive offer and the offer to keep a
 // trial skin (takes each half of the time, by its own generator seeded from --seed, and
-// declines otherwise). On the end screen it answers as a player does: a skin that reached its
-// threshold is claimed with a video now and then and declined otherwise, and the reward
-// multiplier is claimed with a video now and then (after watching the needle a moment) and
-// declined otherwise. It waits while a video plays. A BotStyle makes it a fixed kind of player
-// instead, for measuring the difficulty: one skill for every attempt, no upgrades, no powerups
-// or trial skins, every revive taken or none, or a blind sweep that drives the floor in lanes
-// back and forth and never looks at a weapon. It prints one line per attempt when the attempt's
-// reload begins:
-//   attempt 3: level 2 (boss) power 61.0/60 win, coins +75 (reward 150, video), 31.2 s
+// declines otherwise). On an ordinary level it plays the run: it presses on the steering hint to
+// start, keeps the finger down and drags the runner toward the middle of the next gate (swaying a
+// little, as a player does), and at a weapon unlock claims it with a video half of the time and
+// waits for "No thanks" otherwise. On a boss level it fights: it fires every kind in turn,
+// holding each button until its kind is spent (now and then letting go early and pressing again)
+// or tapping them when the fight fires by taps, and claims the unlocked weapon. On the end screen
+// it answers as a player does: a skin that reached its threshold is claimed with a video now and
+// then and declined otherwise, and the reward multiplier is claimed with a video now and then
+// (after watching the needle a moment) and declined otherwise. It waits while a video plays. A
+// BotStyle makes it a fixed kind of player instead, for measuring the difficulty: one skill for
+// every attempt, no upgrades, no powerups or trial skins, every revive taken or none, or a blind
+// sweep that drives the floor in lanes back and forth and never looks at a weapon. It prints one
+// line per attempt when the attempt's reload begins; an attempt that ran names the gates passed
+// of those on the path and whether the finish was reached, a boss level's line says whether the
+// hole swallowed the boss:
+//   attempt 3: level 2 (boss) power 61.0/60 win, boss swallowed, coins +75 (reward 150, video), 31.2 s
+//   attempt 4: level 4 (normal) power 98.0/110 loss, run 9/14 gates short, coins +40 (reward 40), 44.0 s
 // "coins" is the change of the coin balance over the attempt (upgrades bought included), so the
 // lines of a run add up to the saved balance's change; "reward" is what the end screen paid, and
 // how: "video" (the multiplier claimed), "no thanks" (declined), nothing for a failed level.
@@ -61,10 +69,16 @@ class Bot final : public engine::FrameSystem {
     float power = 0;
     int required = 0;
     bool win = false;
-    int64_t coins = 0;   // the balance's change over the attempt
-    int64_t reward = 0;  // the balance's change since play began: what the end screen paid
-    std::string answer;  // "video", "no thanks" or empty
+    bool ran = false;  // the run was played
+    int gates = 0;     // gates passed
+    int gatesOnPath = 0;
+    bool finished = false;  // the runner reached the finish
+    int64_t coins = 0;      // the balance's change over the attempt
+    int64_t reward = 0;     // the balance's change since play began: what the end screen paid
+    std::string answer;     // "video", "no thanks" or empty
     double seconds = 0;
+    bool bossFought = false;     // a boss level: the fight was set up
+    bool bossSwallowed = false;  // ... and the hole swallowed the boss
   };
 
   Bot(uint32_t seed, std::optional<int> attempts, BotStyle style = {}, bool offline = false);
@@ -97,6 +111,11 @@ class Bot final : public engine::FrameSystem {
   [[nodiscard]] std::optional<engine::Vector3> TrialTarget(GameManager& gm);
   void Steer(GameManager& gm, double now);
   void Revive(GameManager& gm, double now);
+  // The run after the hole phase: start, steer, the unlock's claim. True while it is on.
+  bool Run(GameManager& gm, double now);
+  // The boss fight: presses the weapon buttons, claims the unlocked weapon; true while the fight
+  // has the screen (until the end screen is asked for).
+  bool Fight(GameManager& gm, double now);
   // True while the no-internet popup is up (and answered): nothing else can be tapped then.
   bool AnswerNoInternet(double now);
   // The end screen: the skin claim panel and the reward multiplier.
@@ -109,6 +128,9 @@ class Bot final : public engine::FrameSystem {
   [[nodiscard]] float FootprintOf(const Weapon& weapon);
 
   std::mt19937 _rng;
+  // The run's own choices draw from a generator of their own, so that a level that plays the run
+  // leaves the choices of the hole phase and the screens as they were.
+  std::mt19937 _runRng;
   std::optional<int> _limit;
   BotStyle _style;
   bool _offline = false;
@@ -149,6 +171,17 @@ class Bot final : public engine::FrameSystem {
   bool _releaseNext = false;
   engine::Vector2 _anchor{0, 0};
   engine::Vector2 _tapPoint{0, 0};
+
+  // The run.
+  bool _runPressed = false;
+  bool _unlockDecided = false;
+  bool _claimByVideo = false;
+  double _runSince = -1;
+  // Fighting: the kind whose button is held (-1: none) and until when.
+  int _holding = -1;
+  bool _fightArmed = false;  // the fight's buttons were seen taking presses
+  double _holdUntil = 0;
+  double _unlockSince = -1;  // when the weapon-unlock panel was first seen, -1 while it is not up
 
   // Steering.
   engine::Ref<Weapon> _target;

@@ -100,6 +100,21 @@ script() {
   echo "$file"
 }
 
+# more NAME FROM ATTEMPTS JSON: a copy of the prepared save FROM under $work/saves/NAME, played on
+# by `attempts` attempts of the headless bot (seed 7) with the remote values JSON.
+more() {
+  local name=$1 from=$2 attempts=$3 json=$4
+  rm -rf "$work/saves/$name"
+  cp -r "$work/saves/$from" "$work/saves/$name"
+  printf '%s\n' "$json" >"$work/$name.remote.json"
+  "$game" --headless --bot --attempts "$attempts" --seed 7 --remote-config "$work/$name.remote.json" \
+    --save-dir "$work/saves/$name" >/dev/null 2>&1
+}
+# Remote values for the run's pictures: a boss only every fifth level, so that level 1 plays the
+# run, and a slow hole without the revive offer, so that it is lost short of the finish.
+slow_runs='{"I_BOSS_FREQUENCY": 5, "F_HOLE_SPEED": 0.25, "B_CAN_SHOW_REVIVE": false}'
+printf '%s\n' "$slow_runs" >"$work/slow_runs.json"
+
 echo "gallery: preparing saves"
 prepare after-level0 1
 prepare onboarded 1 "i Onboarding 3"
@@ -118,11 +133,14 @@ for entry in "${preparing[@]}"; do
     exit 1
   fi
 done
+more level1-lost after-level0 1 "$slow_runs"
 
 # Remote values and a copy of the game's data with the boss claim switched on (a setting of the
 # game, not a remote value).
 printf '{"B_POWERUPS_AS_POPUP": true}\n' >"$work/popup.json"
 printf '{"I_FORCED_UPGRADE_FREQUENCY": 99}\n' >"$work/no-nudge.json"
+# A slow hole, so that level 2 ends short of power and its boss fight is lost.
+printf '{"F_HOLE_SPEED": 0.25}\n' >"$work/slow-hole.json"
 cp -r data "$work/boss-data"
 sed -i 's/"boss_battle_needs_rv": false/"boss_battle_needs_rv": true/' "$work/boss-data/scene/ABTest.json"
 # Three plays of level 1 in a row left to run out of time, after the three free first levels.
@@ -135,7 +153,7 @@ shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over 
   --script "$(script ok '1.0 tap 540 500')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
 shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
-shot 05_level0_end fresh 13.2 "level 0 done: its end screen, the reward multiplier's needle sweeping" --bot
+shot 05_level0_end fresh 33.2 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
 shot 06_home after-level0 1.5 "level 1 of a new player: the onboarding dims the home screen, the hand on SIZE's first level, FREE"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot
 shot 08_level1_late after-level0 27 "level 1 near its end: a bigger hole, the camera backed away" --bot
@@ -156,13 +174,13 @@ shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, la
   --script "$(script weapons '1.0 tap 900 1555')"
 shot 16_settings onboarded 2 "the settings panel: sound, music, haptics, privacy" \
   --script "$(script settings '1.0 tap 975 1235')"
-shot 17_end_count_up after-level0 33.8 \
+shot 17_end_count_up after-level0 37.5 \
   "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
-shot 18_end_multiplier after-level0 36.5 \
+shot 18_end_multiplier after-level0 39.8 \
   "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
-shot 19_end_claimed fresh 17.8 \
+shot 19_end_claimed fresh 37.8 \
   "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot
-shot 20_end_failed after-level0 40.5 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
+shot 20_end_failed after-level0 45.0 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
   --script "$(script idle3 '1.0 tap 540 1100')"
 shot 21_end_skin_unlock skin-due 11.7 "the skin-unlock progress: the Gold skin filling to its threshold, UNLOCKED" \
   --bot
@@ -175,7 +193,7 @@ shot 26_powerup_onboarding_popup session5 1.5 "the same onboarding in the poweru
   --remote-config "$work/popup.json"
 shot 27_combo_offer after-level0 130 "three failed plays of level 1 in a row: the combo offer opens on the fourth home screen" \
   --remote-config "$work/no-nudge.json" --script "$(script failures "${failures[@]}")"
-shot 28_trial_offer trial 34 "a level played in the trial skin picked up from its stand: the offer to keep the skin" --bot
+shot 28_trial_offer trial 45.6 "a level played in the trial skin picked up from its stand: the offer to keep the skin" --bot
 PITMAW_DATA_DIR="$work/boss-data" shot 29_boss_claim at-level2 2.5 \
   "a boss level that needs a video: the boss claim, FIGHT or (after a moment) No thanks"
 shot 30_bonus_banner at-level3 1.0 "a bonus level's home screen: the BONUS LEVEL banner sweeping across"
@@ -193,5 +211,24 @@ shot 36_chest keys-held 2 "three keys held: the key chest with its six boxes" \
   --script "$(script chest '1.0 tap 975 740')"
 shot 37_chest_opened keys-held 7 "three boxes opened, the keys spent, the close button back" \
   --script "$(script boxes '1.0 tap 975 740' '2.0 tap 250 735' '3.5 tap 540 735' '5.0 tap 830 445')"
+shot 38_run_dive fresh 8.7 "the end of level 0: the camera dives into the hole on its way to the run" --bot
+shot 39_run_look fresh 10.5 "the look down the path to the finish: the gates in their colours, an enemy group before each" --bot
+shot 40_run_throw fresh 14.8 "the runner throwing down the path, the first group shattering into pieces at gate x1.1" --bot
+shot 41_run_gate fresh 16.8 "gate x1.1 just passed: lit in the passed colour, the next gates' values ahead" --bot
+shot 42_run_unlock fresh 26.8 "after the finish jump: SHOTGUN SHELLS UNLOCKED! over the weapon's turning model, its claim" --bot
+shot 43_run_best_wall level1-lost 48 "a try after a lost one: the best-score wall (BEST) where that run stopped, the runner coming up to it" \
+  --bot --remote-config "$work/slow_runs.json"
+shot 44_run_sad level1-lost 50.5 "a losing run stopped short behind gate x1.6, the groups it never reached still standing" \
+  --bot --remote-config "$work/slow_runs.json"
+shot 45_boss_arena after-level0 28.8 \
+  "a boss level's fight set up: the giant before the grown hole, BOSS FIGHT and its health bar, HOLD TO FIRE! and the hand on the first weapon" \
+  --bot
+shot 46_boss_fight after-level0 30.1 "mid-fight: bullets streaming from the hole into the giant, the bar going down, damage numbers" \
+  --bot
+shot 47_boss_falls after-level0 32.9 "the boss beaten: the ragdoll toppling back as the hole glides under it and grows, +2 gems" --bot
+shot 48_boss_unlock after-level0 34.6 "after the boss fell in: the weapon-unlock panel, SHURIKEN UNLOCKED!, confetti, CLAIM" --bot
+shot 49_boss_kick at-level2 38.7 "a fight short of power: the giant reached the hole and kicks, the bar never emptied" \
+  --bot --remote-config "$work/slow-hole.json"
+shot 50_boss_kicked at-level2 40.0 "kicked over: the camera knocked to the ground, tilted" --bot --remote-config "$work/slow-hole.json"
 finish_shots
 echo "gallery: $(grep -c . "$out/index.txt") pictures in $out (see index.txt)"

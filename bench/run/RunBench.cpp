@@ -1,12 +1,14 @@
 // One frame of the end-of-level run at its heaviest: 300 projectiles of every kind in flight and
-// waves of 200 enemies shattering into physics pieces (RunScene.h), the runner walking and
-// throwing. One iteration is one whole engine frame (the throws and the reach test, game logic,
+// waves of 200 enemies shattering into physics pieces (RunScene.h), the game's runner walking
+// down the path with the camera, steering, throwing its own weapons at its rhythm and running its
+// reach test. One iteration is one whole engine frame (the throws and the reach test, game logic,
 // animation, physics, tweens, frame building and drawing) at 1/60 s.
 //   RunFrame/null     headless, on the null renderer             goal: 2 ms or less
 //   RunFrame/window   540 x 960 on the display's GL (Mesa's       goal: 16.7 ms or less
 //                     software rasteriser under Xvfb)
 // The frame that places a new wave (200 enemies built at once, as no run does) is not timed.
-// Counters: projectiles in flight and enemies in pieces per frame, physics bodies, and the draw
+// Counters: projectiles in flight and enemies in pieces per frame, the runner's own throws per
+// second, physics bodies, and the draw
 // calls, instances and triangles of the last frame; max_ms is the slowest timed frame, and
 // ms_all_200_in_pieces the mean of the frames in which all 200 enemies of a wave are in pieces.
 //
@@ -30,6 +32,7 @@
 #include "engine/render/gl/Window.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "game/run/PlayerStickman.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ void Measure(benchmark::State& state, engine::Engine& engine, engine::PhysicsWor
   }
   double projectiles = 0, shattering = 0, bodies = 0, worst = 0, atFull = 0;
   int64_t frames = 0, fullFrames = 0;
+  const int thrownBefore = run.runner().thrown();
   for (auto _ : state) {
     if (run.PrepareWave()) engine.Frame(kFrame);  // the new wave's objects wake, untimed
     const auto start = std::chrono::steady_clock::now();
@@ -67,6 +71,7 @@ void Measure(benchmark::State& state, engine::Engine& engine, engine::PhysicsWor
   state.counters["projectiles"] = projectiles / n;
   state.counters["shattering"] = shattering / n;
   state.counters["bodies"] = bodies / n;
+  state.counters["runner_throws_per_s"] = (run.runner().thrown() - thrownBefore) / (n * kFrame);
   state.counters["max_ms"] = worst * 1000;
   state.counters["ms_all_200_in_pieces"] = fullFrames ? atFull * 1000 / static_cast<double>(fullFrames) : 0;
   const engine::RenderStats& s = engine::Renderer::Current().stats();

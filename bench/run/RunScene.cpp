@@ -19,14 +19,18 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/hole/Templates.h"
+#include "game/run/EOLTuning.h"
 #include "game/run/EnemyGroups.h"
 #include "game/run/EnemyStickman.h"
+#include "game/run/PlayerStickman.h"
 #include "game/run/Projectiles.h"
 #include "game/run/RunLayers.h"
 #include "game/run/RunTemplates.h"
+#include "game/run/RunnerBuilder.h"
 #include "game/run/ShatterEffect.h"
 #include "game/run/Stickman.h"
 #include "game/run/StickmanClips.h"
+#include "game/run/Weapon.h"
 
 namespace pitmaw::bench {
 
@@ -60,20 +64,22 @@ RunStage BuildRunStage(const Vector3& cameraPosition, const Vector3& lookAt, flo
   sun.transform().SetEulerAngles({50, -30, 0});
   sun.AddComponent<engine::Light>();
 
+  // Long enough for the runner's walk over a whole benchmark (10 m/s).
+  constexpr float kLength = 3000, kMiddle = kLength / 2 - 50;
   GameObject& floor = engine::CreateGameObject("Path");
   auto& box = floor.AddComponent<engine::BoxCollider>();
-  box.SetSize({12, 1, 400});
-  box.SetCenter({0, -0.5f, 150});
+  box.SetSize({12, 1, kLength});
+  box.SetCenter({0, -0.5f, kMiddle});
   GameObject& top = engine::CreateGameObject("PathTop", &floor.transform());
-  top.transform().SetPosition({0, 0, 150});
+  top.transform().SetPosition({0, 0, kMiddle});
   top.AddComponent<engine::MeshRenderer>(
-      engine::primitives::Plane(12, 400, 1, 20),
+      engine::primitives::Plane(12, kLength, 1, 150),
       std::make_shared<engine::Material>("Path", Color::FromHex(0xF2E6C9)));
   for (float side : {-1.0f, 1.0f}) {
     GameObject& edge = engine::CreateGameObject("PathEdge", &floor.transform());
-    edge.transform().SetPosition({side * 6.2f, -0.3f, 150});
+    edge.transform().SetPosition({side * 6.2f, -0.3f, kMiddle});
     edge.AddComponent<engine::MeshRenderer>(
-        engine::primitives::Box({0.4f, 0.8f, 400}),
+        engine::primitives::Box({0.4f, 0.8f, kLength}),
         std::make_shared<engine::Material>("Edge", Color::FromHex(0xE0A458)));
   }
   stage.floor = &floor;
@@ -135,12 +141,25 @@ void RegisterGameTemplates() {
 RunFrame::RunFrame() {
   _stage = BuildRunStage({0, 13, -20}, {0, 0, 22}, 60);
   GameObject& runner = engine::CreateGameObject("Runner");
-  Stickman& figure = BuildStickman(runner, StickmanLook::Runner());
-  SetupRunnerAnimator(*figure.animator);
-  figure.animator->SetTrigger(stickman_parameters::kWalk);
-  figure.animator->SetFloat(stickman_parameters::kWeaponIndex, 3);
-  figure.animator->SetBool(stickman_parameters::kShoot, true);
-  PrewarmProjectiles(RunFrame::kProjectiles / kWeaponTypeCount + 8);
+  _runner = &BuildRunner(runner, EOLTuning{});
+  // The camera rides with the runner, as in the run.
+  _stage.camera->transform().SetParent(&runner.transform(), true);
+  // The hole's catch: weapons of every kind, on objects of their own that draw nothing.
+  std::vector<Weapon*> caught;
+  caught.reserve(static_cast<size_t>(kRunnerWeaponsPerKind * kWeaponTypeCount));
+  GameObject& store = engine::CreateGameObject("CaughtWeapons");
+  for (int k = 0; k < kWeaponTypeCount; ++k)
+    for (int i = 0; i < kRunnerWeaponsPerKind; ++i) {
+      GameObject& go = engine::CreateGameObject("Caught", &store.transform());
+      Weapon& w = go.AddComponent<Weapon>();
+      w.level = k + 1;
+      caught.push_back(&w);
+    }
+  _runner->FetchAllWeapons(caught);
+  _runner->finalTarget = 2800;
+  _runner->fireRate = kRunnerFireRate;
+  _runner->StartMovement();
+  PrewarmProjectiles(RunFrame::kProjectiles / kWeaponTypeCount + 16);
   _inFlight.reserve(kProjectiles * 2);
   _hits.resize(512);
   _effects.reserve(kEnemies * 2);
@@ -168,19 +187,21 @@ bool RunFrame::PrepareWave() {
   for (const auto& g : _groups)
     if (GameObject* go = g.Get()) engine::Destroy(*go);
   _groups.clear();
-  for (GameObject* g : PlaceEnemyCrowd(kEnemies, 10)) _groups.emplace_back(g);
-  _front = 6;
+  const float at = _runner->transform().position().z;
+  for (GameObject* g : PlaceEnemyCrowd(kEnemies, at + 30)) _groups.emplace_back(g);
+  _front = at + 26;
   return true;
 }
 
 void RunFrame::Tick(float dt) {
   const double now = engine::Time::time();
   std::erase_if(_inFlight, [now](double due) { return due <= now; });
+  const float z = _runner->transform().position().z;
   while (static_cast<int>(_inFlight.size()) < kProjectiles) {
     const auto type = static_cast<WeaponType>(_nextKind++ % kWeaponTypeCount);
-    const Vector3 from(engine::Random::Range(-0.4f, 0.4f), 1.6f, 0.6f);
+    const Vector3 from(engine::Random::Range(-0.4f, 0.4f), 1.6f, z + 0.6f);
     const Vector3 to(static_cast<float>(engine::Random::Range(-4, 5)), 0,
-                     engine::Random::Range(24.0f, 40.0f));
+                     z + engine::Random::Range(24.0f, 40.0f));
     if (!ThrowProjectile(type, from, to, 0.4f)) break;
     _inFlight.push_back(now + 0.4 + (WeaponKind(type).explosive ? 0.6 : 0.1));
   }

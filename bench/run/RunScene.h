@@ -48,21 +48,28 @@ void RegisterGameTemplates();
 }  // namespace pitmaw::bench
 
 namespace pitmaw {
+class PlayerStickman;
 class ShatterEffect;
-}
+}  // namespace pitmaw
 
 namespace pitmaw::bench {
 
 // The run frame the benchmark measures and the showcase photographs: the run stage seen from
-// the runner's camera, the runner walking and throwing, 300 projectiles of every kind in flight
-// down the path, and waves of 200 enemies (and the immune ones among them) that a reach front
-// sweeping the path at kFrontSpeed shatters: the runner's box test, run over the whole crowd in
-// about a second, so that for most of a second all 200 are in pieces at once.
+// the camera riding with the runner (the game's PlayerStickman, walking down the path, steering,
+// throwing the weapons it was handed at its own rhythm and running its reach test every frame),
+// 300 projectiles of every kind in flight ahead of it, and waves of 200 enemies (and the immune
+// ones among them) placed ahead of the runner that a reach front sweeping the path at kFrontSpeed
+// shatters: the runner's box test, run over the whole crowd in about a second, so that for most
+// of a second all 200 are in pieces at once.
 class RunFrame {
  public:
   static constexpr int kProjectiles = 300;
   static constexpr int kEnemies = 200;
   static constexpr float kFrontSpeed = 160;  // metres per second
+  // Weapons the runner is handed, per kind, and the seconds between its firing steps: enough for
+  // any measured stretch of the walk.
+  static constexpr int kRunnerWeaponsPerKind = 400;
+  static constexpr float kRunnerFireRate = 0.2f;
 
   RunFrame();
   // Places a fresh wave of enemies when the last one is gone; true when it did (a frame that
@@ -71,6 +78,7 @@ class RunFrame {
   // The game's part of a frame, done before engine.Frame: throws and the reach test.
   void Tick(float dt);
   [[nodiscard]] const RunStage& stage() const { return _stage; }
+  [[nodiscard]] const PlayerStickman& runner() const { return *_runner; }
 
   [[nodiscard]] int projectilesInFlight() const { return static_cast<int>(_inFlight.size()); }
   [[nodiscard]] int shattering() const;
@@ -79,6 +87,7 @@ class RunFrame {
 
  private:
   RunStage _stage;
+  PlayerStickman* _runner = nullptr;
   std::vector<engine::Ref<engine::GameObject>> _groups;
   std::vector<double> _inFlight;  // when each thrown projectile goes back to the pool
   float _front = 0;               // z of the reach front

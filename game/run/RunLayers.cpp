@@ -11,10 +11,12 @@ namespace pitmaw {
 
 void SetupRunLayers() {
   using engine::Physics;
-  constexpr std::array<std::pair<std::string_view, int>, 4> kNames{{{"Enemy", kLayerEnemy},
+  constexpr std::array<std::pair<std::string_view, int>, 6> kNames{{{"Enemy", kLayerEnemy},
                                                                     {"Debris", kLayerDebris},
                                                                     {"Projectile", kLayerProjectile},
-                                                                    {"Ragdoll", kLayerRagdoll}}};
+                                                                    {"Ragdoll", kLayerRagdoll},
+                                                                    {"Runner", kLayerRunner},
+                                                                    {"RunTrigger", kLayerRunTrigger}}};
   for (const auto& [name, layer] : kNames)
     if (engine::Layers::NameToLayer(name) != layer) engine::Layers::Define(name, layer);
 
@@ -35,6 +37,10 @@ void SetupRunLayers() {
   Physics::IgnoreLayerCollision(kLayerProjectile, kLayerEnemy);
   Physics::IgnoreLayerCollision(kLayerProjectile, kLayerRagdoll);
   Physics::IgnoreLayerCollision(kLayerRagdoll, kLayerEnemy);
+  for (int layer = 0; layer < Physics::kLayerCount; ++layer) {
+    Physics::IgnoreLayerCollision(kLayerRunner, layer, layer != kLayerRunTrigger);
+    if (layer != kLayerRunner) Physics::IgnoreLayerCollision(kLayerRunTrigger, layer);
+  }
 }
 
 }  // namespace pitmaw

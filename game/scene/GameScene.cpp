@@ -60,10 +60,12 @@ void BuildGameScene(engine::Scene& scene) {
   BuildShops(parts);
   BuildEndScreens(parts);
   BuildStorageBanner(parts);
+  BuildBossBattle(parts);
   BuildOnboarding(parts);
   BuildTutorialDemo(parts);
   BuildLevelBanners(parts);
   BuildTrialSkinOffer(parts);
+  BuildEndOfLevel(parts);
   parts.gm->Configure(parts.tuning.gameManager, parts.managers, std::move(parts.views));
 
   // The hole names its cues; the resident audio manager plays them.

@@ -74,5 +74,7 @@ void BuildOnboarding(GameSceneParts& parts);      // the onboarding's shades and
 void BuildTutorialDemo(GameSceneParts& parts);    // the demonstration on the level 0 welcome card
 void BuildLevelBanners(GameSceneParts& parts);    // boss and bonus banners, boss claim, gems for a video
 void BuildTrialSkinOffer(GameSceneParts& parts);  // the offer to keep the trial skin
+void BuildEndOfLevel(GameSceneParts& parts);      // the run: path, gates, enemies, runner, unlock
+void BuildBossBattle(GameSceneParts& parts);      // the giant, the arena's mounts, health bar, unlock panel
 
 }  // namespace pitmaw

@@ -327,8 +327,9 @@ engine::Routine GameManager::SceneStart() {
 void GameManager::DecideBossLevel() {
   const ABTestValues& ab = Values();
   const int level = CurrentLevel();
-  const bool candidate =
-      !_state.isBonusLevel && _state.bossLevelFrequency >= 1 && level % _state.bossLevelFrequency == 0;
+  // Level 0 teaches the game and always ends in the run (0 is a multiple of every frequency).
+  const bool candidate = !_state.isBonusLevel && !_state.isLevel0 && _state.bossLevelFrequency >= 1 &&
+                         level % _state.bossLevelFrequency == 0;
   if (!candidate) return;
   if (level > 1 && ab.boss_battle_needs_rv) {
     if (SaveManager::LoadInt(KEY_CURRENTBOSSLEVEL, -1) == level) {
@@ -751,6 +752,10 @@ void GameManager::WeaponsOfEachType(int weaponLevel) {
 
 void GameManager::EnableWeaponsButtons() {
   SetActive(_views.hud.weaponsPanel, true);
+  // During play the panel lets the finger through to the joystick; now its buttons are held.
+  if (_views.hud.weaponsPanel)
+    if (auto* group = _views.hud.weaponsPanel->GetComponent<engine::CanvasGroup>())
+      group->blocksRaycasts = true;
   WeaponsShop* shop = _managers.weaponShopManager;
   if (shop) shop->LoadSets(false);
   const size_t count = std::min(_views.hud.weaponButtons.size(), _state.weaponsCount.size());
@@ -767,6 +772,51 @@ void GameManager::EnableWeaponsButtons() {
     // The fifth child is the lock cover.
     if (engine::Transform* cover = button->transform().GetChild(4)) cover->gameObject().SetActive(false);
   }
+}
+
+void GameManager::SetWeaponCount(int weaponIndex, int count) {
+  if (!IsValidWeaponIndex(weaponIndex)) {
+    engine::LogWarning("GameManager::SetWeaponCount: kind {} is outside 0 ... {}; nothing changes",
+                       weaponIndex, kWeaponTypeCount - 1);
+    return;
+  }
+  _state.weaponsCount[static_cast<size_t>(weaponIndex)] = std::max(count, 0);
+  ShowWeaponCount(weaponIndex, _state.weaponsCount[static_cast<size_t>(weaponIndex)]);
+}
+
+void GameManager::ShowWeaponCount(int weaponIndex, int shown) {
+  if (!IsValidWeaponIndex(weaponIndex)) return;
+  const auto k = static_cast<size_t>(weaponIndex);
+  if (k < _views.hud.weaponCount.size()) SetText(_views.hud.weaponCount[k], fmt::format("{}", shown));
+}
+
+void GameManager::DisableWeaponButton(int weaponIndex) {
+  if (!IsValidWeaponIndex(weaponIndex)) {
+    engine::LogWarning("GameManager::DisableWeaponButton: kind {} is outside 0 ... {}; nothing changes",
+                       weaponIndex, kWeaponTypeCount - 1);
+    return;
+  }
+  const auto k = static_cast<size_t>(weaponIndex);
+  engine::Button* button = k < _views.hud.weaponButtons.size() ? _views.hud.weaponButtons[k] : nullptr;
+  if (!button) return;
+  button->interactable = false;
+  if (engine::Transform* cover = button->transform().GetChild(4)) cover->gameObject().SetActive(true);
+}
+
+void GameManager::ShowBossArena() {
+  if (engine::RectTransform* holder = _views.hud.progressBarHolder)
+    engine::DOScale(*holder, 0.0f, 0.5f).SetEase(engine::Ease::InBack);
+  SetActive(_views.grounds.levelGround, false);
+  SetActive(_views.grounds.level0Ground, false);
+  SetActive(_views.grounds.fightGround, true);
+}
+
+void GameManager::HideWeaponsPanel() { SetActive(_views.hud.weaponsPanel, false); }
+
+void GameManager::HidePowerBars() {
+  SetActive(_views.hud.attackPowerSlider, false);
+  SetActive(_views.hud.bestAttackPowerSlider, false);
+  SetActive(_views.hud.attackPowerCurrentValue, false);  // the bar's value goes with it
 }
 
 const std::string* GameManager::FetchWeaponByType(WeaponType type) const {

@@ -243,7 +243,21 @@ class GameManager final : public engine::Component {
   [[nodiscard]] static bool IsPointerOnUI();
   void DetermineAvailableWeapons();
   void WeaponsOfEachType(int weaponLevel);
+  // The end phase begins: the weapons panel takes presses, the kinds collected are unlocked.
   void EnableWeaponsButtons();
+  // The end phase spends the weapons of a kind (WeaponType index): its count and label, the
+  // label alone while a count-down animates it, and its button made unusable (not interactable,
+  // the lock cover shown). An index outside the kinds is logged and changes nothing.
+  void SetWeaponCount(int weaponIndex, int count);
+  void ShowWeaponCount(int weaponIndex, int shown);
+  void DisableWeaponButton(int weaponIndex);
+  // The boss fight's arena: the power bar shrinks away and only the fight ground shows.
+  void ShowBossArena();
+  [[nodiscard]] int WeaponButtonCount() const { return static_cast<int>(_views.hud.weaponButtons.size()); }
+  // The weapons panel gone at the end of the phase; the power bar and the best-try marker leave
+  // with the hole phase.
+  void HideWeaponsPanel();
+  void HidePowerBars();
   // The template of the first weaponData entry of that kind; null when none matches.
   [[nodiscard]] const std::string* FetchWeaponByType(WeaponType type) const;
   void ShowRV(std::function<void()> callback, const std::string& placementID);

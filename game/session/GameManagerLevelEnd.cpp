@@ -20,6 +20,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "game/boss/BossBattle.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/IncrementalUpgrade.h"
 #include "game/foundation/DateTimeUtils.h"
@@ -30,6 +31,7 @@
 #include "game/hole/PlayerController.h"
 #include "game/rewards/EndScreen.h"
 #include "game/rewards/RewardCoins.h"
+#include "game/run/EOLManager.h"
 #include "game/run/Weapon.h"
 #include "game/services/Advert.h"
 #include "game/services/RatingManager.h"
@@ -130,8 +132,21 @@ engine::Routine GameManager::FinishSequence(bool timeup) {
     LoadBonusRewardScreen();
     co_return;
   }
-  // Until the run and the boss battle exist: their outcome goes straight to the end screen. The
-  // level is won exactly when the collected power, truncated to an integer, reaches the
+  // The run or the boss fight presents the outcome and then asks for the end screen itself.
+  if (_state.isBossLevel && _managers.bossBattleManager) {
+    // A revive offer that closed leaves its blocker over the screen, and the fight's weapon
+    // buttons lie under it.
+    SetActive(_views.revive.reviveBlocker, false);
+    _managers.bossBattleManager->InitBattle();
+    co_return;
+  }
+  if (!_state.isBossLevel && _managers.eolManager) {
+    _managers.eolManager->StartTransition();
+    co_return;
+  }
+  engine::LogWarning("GameManager: the scene has no {}; the level goes straight to its result",
+                     _state.isBossLevel ? "boss fight" : "run manager");
+  // The level is won exactly when the collected power, truncated to an integer, reaches the
   // requirement (9.99 of 10 is a loss).
   const bool won = static_cast<int>(TotalPower()) >= _state.powerRequiredForThisLevel;
   ShowEndScreen(won, 0.5f, 1);
@@ -428,7 +443,7 @@ void GameManager::SetCanvasPos() {
   // The end canvas is a screen overlay here, so it has no plane distance to move; only the
   // confetti stops falling.
   if (_views.banners.confettiFx) _views.banners.confettiFx->gravityModifier = 0;
-  // Until the boss battle exists: its weaponUnlockConfetti gets the same.
+  // The boss battle stills its unlock confetti itself when it calls this.
 }
 
 // ---- Pause and quit ----------------------------------------------------------------------

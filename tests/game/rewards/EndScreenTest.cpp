@@ -161,10 +161,11 @@ TEST_F(EndScreenTest, TheMultiplierDropsToOneAndCountsUpToTheRunsValue) {
   } cases[] = {{2.3f, 13}, {1.25f, 2}, {1.35f, 4}, {1.0f, 0}};
   for (const Case& c : cases) EXPECT_EQ(EndScreen::CrossedGates(c.multiplier), c.crossed) << c.multiplier;
 
-  // A boss level (every level is one by default) with no boss fight in the scene to report its
+  // A boss level (every level is one by default) whose end screen has no fight to report its
   // damage counts the multiplier as any other level does.
   GameManager& gm = Level();
   ASSERT_TRUE(gm.state().isBossLevel);
+  Win(gm).links.fetchPercentDamage = nullptr;
   gm.ShowEndScreen(true, 0, 2.3f);
   world.Frames(3);
   EndScreen& screen = Win(gm);

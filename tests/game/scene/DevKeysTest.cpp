@@ -58,8 +58,11 @@ TEST_F(DevKeysTest, WithDevKeysXAddsPowerSpaceEndsThePhaseAndRRestarts) {
   Hold(engine::Key::X);
   EXPECT_GE(gm.TotalPower(), 100000.0f);
   EXPECT_FALSE(gm.state().gameOver);
+  // An ordinary level's end: the run, then the end screen (a boss level would fight instead).
+  GameManagerAccess::State(gm).isBossLevel = false;
   Hold(engine::Key::Space);
   EXPECT_TRUE(gm.state().gameOver);
+  ASSERT_TRUE(PlayTheRun(gm, 90));
 
   // The won level plays out to the end screen; its multiplier declined, the next attempt loads.
   auto shown = [](const engine::GameObject* o) { return o && o->activeInHierarchy(); };

@@ -24,6 +24,7 @@
 #include "game/hole/LevelManager.h"
 #include "game/hole/OnboardingManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/run/EOLManager.h"
 #include "game/run/Weapon.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Scenes.h"
@@ -157,6 +158,40 @@ class GameSceneTest : public ::testing::Test {
     finger.onFrame = [] { engine::Input::PointerReleased(0, engine::Input::mousePosition()); };
     world.Frames(1);
     finger.onFrame = nullptr;
+  }
+
+  // The run after an ordinary level: waits for the start, presses on the steering hint and holds
+  // the finger there, then declines the weapon unlock if it shows, until the end screen is under
+  // way. False when the run never reached the end screen in time.
+  bool PlayTheRun(GameManager& gm, double limitSeconds) {
+    EOLManager* eol = gm.managers().eolManager;
+    if (!eol) return false;
+    auto Shown = [](const engine::GameObject* go) { return go && go->activeInHierarchy(); };
+    double t = 0;
+    for (; t < limitSeconds && !(eol->_canPlayerMove && Shown(Find("SwerveTutorial")));
+         t += TestWorld::kFrame)
+      world.Frames(1);
+    engine::GameObject* hint = Find("SwerveTutorial");
+    if (!Shown(hint)) return false;
+    const engine::Vector2 at = CentreOf(*hint);
+    bool pressed = false;
+    finger.onFrame = [&] {
+      if (!pressed) engine::Input::PointerPressed(0, at);
+      pressed = true;
+    };
+    for (; t < limitSeconds && !gm.state().isRoundDone; t += TestWorld::kFrame) {
+      world.Frames(1);
+      if (engine::GameObject* decline = Find("WeaponNoThanksButton"); Shown(decline)) {
+        finger.onFrame = [] { engine::Input::PointerReleased(0, engine::Input::mousePosition()); };
+        world.Frames(1);
+        finger.onFrame = nullptr;
+        TapObject(decline);
+      }
+    }
+    finger.onFrame = [] { engine::Input::PointerReleased(0, engine::Input::mousePosition()); };
+    world.Frames(1);
+    finger.onFrame = nullptr;
+    return gm.state().isRoundDone;
   }
 
   TestWorld world;

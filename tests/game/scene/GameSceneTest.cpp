@@ -117,8 +117,9 @@ TEST_F(GameSceneTest, ANewPlayerPlaysLevelZeroThenATimedLevelOne) {
   EXPECT_FALSE(gm.state().isReviveActive) << "a cleared level offers no revive";
   EXPECT_EQ(engine::Analytics::Count("GameLaunched"), 1u);
 
-  // The end screen closes level 0: its reward multiplier declined, the level 0 reward flies into
-  // the wallet, the scene reloads and level 1 is timed.
+  // Level 0 plays the run; the end screen closes it: its reward multiplier declined, the level 0
+  // reward flies into the wallet, the scene reloads and level 1 is timed.
+  ASSERT_TRUE(PlayTheRun(gm, 60)) << "the level 0 run reaches the end screen";
   for (int i = 0; i < 900 && !Shown(Find("RewardNoThanksButton")); ++i) world.Frames(1);
   TapObject(Find("RewardNoThanksButton"));
   GameManager& next = NextAttempt(10);

@@ -255,9 +255,11 @@ TEST_F(OnboardingTest, ACompletedLevelStartsTheCountOfPlaysWithoutAnUpgradeAgain
   Tap({270, 450});
   ASSERT_TRUE(gm.state().started);
   EXPECT_EQ(SaveManager::LoadInt(OnboardingManager::KEY_SESSIONS_WITHOUT_UPGRADE, -1), 4);
+  // An ordinary level's end: the run, then the end screen (a boss level would fight instead).
+  GameManagerAccess::State(gm).isBossLevel = false;
   gm.managers().pc->SetTotalPower(static_cast<float>(gm.state().powerRequiredForThisLevel));
   GameManagerAccess::State(gm).time = 1;
-  for (int i = 0; i < 600 && !gm.state().isRoundDone; ++i) world.Frames(1);
+  ASSERT_TRUE(PlayTheRun(gm, 90));
   ASSERT_TRUE(gm.state().isWin);
   world.Step(0.6);  // the end screen's delay
   EXPECT_EQ(SaveManager::LoadInt(OnboardingManager::KEY_SESSIONS_WITHOUT_UPGRADE, -1), 0);
