@@ -647,7 +647,7 @@ bool Bot::Run(GameManager& gm, double now) {
   if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
   if (!_unlockDecided && Shown(Find("WeaponClaimRVButton"))) {
     _unlockDecided = true;
-    _claimByVideo = std::uniform_int_distribution<int>(0, 1)(_runRng) == 1;
+    _claimByVideo = Pick(_runRng, 0, 1) == 1;
   }
   _nextAction = now + kActionGap;
   if (_claimByVideo && TapObject(Find("WeaponClaimRVButton"))) {
