@@ -97,6 +97,19 @@ int Pick(std::mt19937& rng, int low, int high) {
   return low + static_cast<int>((static_cast<uint64_t>(rng()) * span) >> 32);
 }
 
+// A normal draw with mean 0 and deviation `sigma`, the same with every standard library, for the
+// reason Pick gives (normal_distribution's algorithm is each library's own too): Marsaglia's
+// polar method on 24-bit uniform numbers in (-1, 1).
+float Gauss(std::mt19937& rng, float sigma) {
+  const auto unit = [&rng] { return static_cast<float>(rng() >> 8) * 0x1p-23f - 1; };
+  for (;;) {
+    const float u = unit();
+    const float v = unit();
+    const float s = u * u + v * v;
+    if (s > 0 && s < 1) return sigma * u * std::sqrt(-2 * std::log(s) / s);
+  }
+}
+
 }  // namespace
 
 Bot::Bot(uint32_t seed, std::optional<int> attempts, BotStyle style, bool offline)
@@ -378,8 +391,7 @@ bool Bot::AnswerTrialOffer(double now) {
   _nextAction = now + kActionGap;
   if (!_trialDecided) {
     _trialDecided = true;
-    if (std::uniform_int_distribution<int>(0, 1)(_rng) == 1 && TapObject(Find("TrialSkinClaimButton")))
-      return true;
+    if (Pick(_rng, 0, 1) == 1 && TapObject(Find("TrialSkinClaimButton"))) return true;
   }
   TapObject(Find("TrialSkinNoThanksButton"));  // shown after a delay: wait for it
   return true;
@@ -495,7 +507,7 @@ void Bot::Steer(GameManager& gm, double now) {
     if (now >= _nextChoice) {
       _nextChoice = now + kChoiceInterval + kReactionLag * (1 - _skill);
       const float aimSpread = kAimErrorDegrees * (1 - _skill);
-      _aimError = aimSpread > 0 ? std::normal_distribution<float>(0, aimSpread)(_rng) : 0;
+      _aimError = aimSpread > 0 ? Gauss(_rng, aimSpread) : 0;
       if (!ChooseTarget(gm, now)) {
         // Nothing to aim at: roam between random points of the floor.
         if (!pc || glm::length(Vector2(_wander.x - pc->transform().position().x,
@@ -519,9 +531,12 @@ void Bot::Steer(GameManager& gm, double now) {
     if (now < _hesitateUntil) {
       direction = {0, 0};
     } else if (_aimError != 0) {
-      const float a = glm::radians(_aimError);
-      direction = {direction.x * std::cos(a) - direction.y * std::sin(a),
-                   direction.x * std::sin(a) + direction.y * std::cos(a)};
+      // In double: the C libraries' float sine and cosine may differ in their last bit, which
+      // the rounding to float all but always hides.
+      const double a = glm::radians(static_cast<double>(_aimError));
+      const float c = static_cast<float>(std::cos(a));
+      const float sn = static_cast<float>(std::sin(a));
+      direction = {direction.x * c - direction.y * sn, direction.x * sn + direction.y * c};
     }
   }
   float radius = 80;
@@ -632,7 +647,7 @@ bool Bot::Run(GameManager& gm, double now) {
   if (engine::RewardedVideoService::Instance().isShowing() || now < _nextAction) return true;
   if (!_unlockDecided && Shown(Find("WeaponClaimRVButton"))) {
     _unlockDecided = true;
-    _claimByVideo = std::uniform_int_distribution<int>(0, 1)(_runRng) == 1;
+    _claimByVideo = Pick(_runRng, 0, 1) == 1;
   }
   _nextAction = now + kActionGap;
   if (_claimByVideo && TapObject(Find("WeaponClaimRVButton"))) {

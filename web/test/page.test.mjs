@@ -77,6 +77,24 @@ async function at(page, [x, y]) {
   return [box.x + x * box.width, box.y + y * box.height];
 }
 
+// The frames drawn since frame `from` (at most the page's last 600): the milliseconds between
+// frames and of game work in each, their mean and median.
+async function frameTimes(page, from) {
+  return page.evaluate((first) => {
+    const p = window.pitmaw, start = Math.max(first, p.frames - 600, 1);
+    const work = [], gap = [];
+    for (let i = start; i < p.frames; i++) {
+      work.push(p.frameWork[i % 600]);
+      gap.push(p.frameGap[i % 600]);
+    }
+    const stats = (v) => ({
+      mean: +(v.reduce((a, b) => a + b, 0) / Math.max(1, v.length)).toFixed(1),
+      median: +(v.sort((a, b) => a - b)[Math.floor(v.length / 2)] || 0).toFixed(1),
+    });
+    return {work: stats(work), gap: stats(gap), n: work.length};
+  }, from);
+}
+
 test('the game plays on a phone in the browser and keeps its progress', {timeout: 10 * 60 * second}, async (t) => {
   mkdirSync(shots, {recursive: true});
   const server = await serve({dir: site, host: '127.0.0.1', port: 0});
@@ -111,9 +129,9 @@ test('the game plays on a phone in the browser and keeps its progress', {timeout
   const card = await probe(page, 'Card');
   const welcome = await capture(page);
   assert.ok(region(welcome, [0, 0, 1, 1]).colours > 40, 'the first frame is a picture, not one flat colour');
-  // The card's navy body (#22304D) fills its middle.
-  const cardBody = region(welcome, [card.rect[0] + 0.05, 0.5 * (card.rect[1] + card.rect[3]) - 0.02,
-                                    card.rect[0] + 0.1, 0.5 * (card.rect[1] + card.rect[3]) + 0.02]);
+  // The card's navy body (#22304D), in its margin left of the moving demonstration.
+  const cardBody = region(welcome, [card.rect[0] + 0.015, 0.5 * (card.rect[1] + card.rect[3]) - 0.02,
+                                    card.rect[0] + 0.035, 0.5 * (card.rect[1] + card.rect[3]) + 0.02]);
   assert.ok(distance(cardBody.mean, [0x22, 0x30, 0x4d]) < 40, `the welcome card is drawn (${cardBody.mean})`);
 
   const ok = await probe(page, 'FirstTutorialOkButton');
@@ -148,24 +166,20 @@ test('the game plays on a phone in the browser and keeps its progress', {timeout
   assert.ok(barPixels.colours > 3 && distance(barPixels.mean, belowBar.mean) > 8,
             `the power bar is drawn where it stands (${barPixels.mean} against ${belowBar.mean} below it)`);
 
-  // A frame time in the middle of the level: the last two seconds of frames.
-  const frames = await page.evaluate(() => {
-    const p = window.pitmaw, n = Math.min(p.frames - 1, 60);
-    const work = [], gap = [];
-    for (let i = 1; i <= n; i++) {
-      work.push(p.frameWork[(p.frames - i) % 600]);
-      gap.push(p.frameGap[(p.frames - i) % 600]);
-    }
-    const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
-    return {work: median(work), gap: median(gap), n};
-  });
-  measures.midLevelWorkMs = +frames.work.toFixed(1);
-  measures.midLevelFrameMs = +frames.gap.toFixed(1);
+  // A frame time early in level 0: the median of the last second's frames.
+  const frames = await frameTimes(page, Math.max(1, (await page.evaluate(() => window.pitmaw.frames)) - 60));
+  measures.level0WorkMs = frames.work.median;
+  measures.level0FrameMs = frames.gap.median;
   await until(page, 'the saves to reach the database', () => window.pitmaw.savesSettled() && Module.pitmawSaveCopies() > 0);
   await page.close();
 
   // --- The in-page bot wins level 0; its attempt line is the native one's.
   const botPage = await open(browser, '?bot=1&attempts=1&seed=7');
+  // Its end screen, caught once the reward multiplier is up (the bot answers it within seconds).
+  await until(botPage, 'the end screen\'s reward multiplier', () => window.pitmaw.probe('RewardMultiplier').shown,
+              undefined, 5 * 60 * second);
+  await botPage.screenshot({path: join(shots, 'phone-end.png')});
+  assert.equal((await probe(botPage, 'WinScreen')).shown, true, 'a won level 0 ends on the win screen');
   await until(botPage, 'the bot to finish its attempt', () => window.pitmaw.ended !== null, undefined, 5 * 60 * second);
   const botLines = await botPage.evaluate(() => window.pitmaw.lines.filter((l) => l.startsWith('attempt ')));
   assert.equal(await botPage.evaluate(() => window.pitmaw.ended), 0, 'the bot ended its run cleanly');
@@ -196,12 +210,48 @@ test('the game plays on a phone in the browser and keeps its progress', {timeout
   await hide(false);
   assert.equal((await probe(again, 'LevelNumber')).paused, false, 'shown again, the game goes on');
   assert.equal(await again.evaluate(() => Module.pitmawAudioSuspended), false, 'shown again, the sound goes on');
+  // Level 1 in play: a finger steers in a loop for four seconds; the frames of those seconds give
+  // the mid-level frame time. The free upgrades are shown to a new player first (their shade takes
+  // every other tap): the finger buys the one under the hand until the shade goes. Play starts on
+  // open ground above the upgrades.
+  for (let round = 0; round < 4 && (await probe(again, 'OnboardingOverlayPanel')).shown; round++) {
+    const hand = centre((await probe(again, 'OnboardingHand')).rect);
+    for (const name of ['SizeUpgrade', 'TimeUpgrade', 'PowerUpgrade']) {
+      const track = (await probe(again, name)).rect;
+      if (track && hand[0] >= track[0] && hand[0] <= track[2]) {
+        await again.touchscreen.tap(...(await at(again, centre(track))));
+        break;
+      }
+    }
+    await sleep(second);
+  }
+  assert.equal((await probe(again, 'OnboardingOverlayPanel')).shown, false,
+               `the upgrades' shade goes once the hand's upgrades are bought (${JSON.stringify(await probe(again, 'OnboardingHand'))})`);
+  const middle = await at(again, [0.5, 0.42]);
+  await again.touchscreen.touchStart(...middle);
+  await sleep(0.5 * second);
+  const firstPlayFrame = await again.evaluate(() => window.pitmaw.frames);
+  // Each move waits for a frame of the page, so the loop runs by the clock.
+  for (const begun = Date.now(); Date.now() - begun < 4 * second;) {
+    const turn = (2 * Math.PI * (Date.now() - begun)) / (2 * second);
+    await again.touchscreen.touchMove(middle[0] + 40 * Math.sin(turn), middle[1] - 40 * Math.cos(turn));
+    await sleep(20);
+  }
+  const level1 = await frameTimes(again, firstPlayFrame);
+  await again.screenshot({path: join(shots, 'phone-level1-play.png')});
+  await again.touchscreen.touchEnd();
+  assert.equal((await probe(again, 'ProgressBar')).started, true, 'the touch started level 1');
+  measures.midLevelFrameMs = level1.gap.mean;
+  measures.midLevelWorkMs = level1.work.mean;
+  measures.midLevelFrames = level1.n;
   assert.deepEqual(again.problems.filter((p) => !/ScriptProcessorNode|AudioContext/.test(p)), [],
                    'no errors on the page');
   await again.close();
 
-  const line = `web: first frame ${measures.firstFrameMs} ms (after a reload ${measures.reloadFirstFrameMs} ms), ` +
-      `mid-level frame ${measures.midLevelFrameMs} ms apart, ${measures.midLevelWorkMs} ms of game work; ` +
+  const line = `web: first frame ${measures.firstFrameMs} ms (after a reload ${measures.reloadFirstFrameMs} ms); ` +
+      `level 1 in play: frames ${measures.midLevelFrameMs} ms apart, ${measures.midLevelWorkMs} ms of game work ` +
+      `(means of ${measures.midLevelFrames} frames); early level 0: ${measures.level0FrameMs} ms apart, ` +
+      `${measures.level0WorkMs} ms of work (medians); ` +
       `bot: ${botLines[0]}`;
   writeFileSync(join(shots, 'measures.txt'), line + '\n');
   console.log(line);

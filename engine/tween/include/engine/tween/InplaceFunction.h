@@ -78,7 +78,8 @@ class InplaceFunction<R(Args...), Capacity> {
     }
     static_assert(sizeof(Fn) <= Capacity,
                   "callable too big for a tween slot: capture a pointer or a Ref to your object, not copies");
-    static_assert(alignof(Fn) <= alignof(void*), "callable needs a stricter alignment than a tween slot has");
+    static_assert(alignof(Fn) <= alignof(std::max_align_t),
+                  "callable needs a stricter alignment than a tween slot has");
     static_assert(std::is_nothrow_move_constructible_v<Fn>, "callable must be nothrow-movable");
     ::new (static_cast<void*>(_buffer)) Fn(std::forward<F>(f));
     _invoke = [](void* self, Args... args) -> R {
@@ -113,7 +114,8 @@ class InplaceFunction<R(Args...), Capacity> {
 
   Invoker _invoke = nullptr;
   Manager _manage = nullptr;
-  alignas(void*) unsigned char _buffer[Capacity];
+  // Aligned for any plain type: a captured 64-bit number needs 8 where a pointer has only 4 (wasm32).
+  alignas(std::max_align_t) unsigned char _buffer[Capacity];
 };
 
 }  // namespace engine
