@@ -150,7 +150,7 @@ cp -r data "$work/boss-data"
 sed -i 's/"boss_battle_needs_rv": false/"boss_battle_needs_rv": true/' "$work/boss-data/scene/ABTest.json"
 # Three plays of level 1 in a row left to run out of time, after the three free first levels.
 failures=("1.0 tap 195 425" "1.6 tap 540 425" "2.2 tap 885 425")
-for second in $(seq 3 131); do failures+=("$second.0 tap 540 1500"); done
+for second in $(seq 3 151); do failures+=("$second.0 tap 540 1500"); done
 
 echo "gallery: writing pictures to $out"
 shot 01_welcome fresh 1.9 "a new player: the welcome card over level 0, its demonstration of a hole swallowing a row of weapons"
@@ -179,26 +179,26 @@ shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, la
   --script "$(script weapons '1.0 tap 900 1395')"
 shot 16_settings onboarded 2 "the settings panel: sound, music, haptics, privacy" \
   --script "$(script settings '1.0 tap 975 1235')"
-shot 17_end_count_up after-level0 37.5 \
+shot 17_end_count_up after-level0 42.5 \
   "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
-shot 18_end_multiplier after-level0 39.8 \
+shot 18_end_multiplier after-level0 48 \
   "the reward multiplier: the needle sweeping its segments, the coins at its target, claim, No thanks" --bot
 shot 19_end_claimed fresh 37.8 \
   "a claim through the video: the needle stopped on x2, the 100 coins it paid landing in the counter" --bot
-shot 20_end_failed after-level0 45.0 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
-  --script "$(script idle3 '1.0 tap 540 1100')"
-shot 21_end_skin_unlock skin-due 11.7 "the skin-unlock progress: the Gold skin filling to its threshold, UNLOCKED" \
+shot 20_end_failed at-level2 52.5 "a failed level: TRY AGAIN! and the coins its result earned flying in" \
+  --bot --remote-config "$work/slow-hole.json"
+shot 21_end_skin_unlock skin-due 31 "the skin-unlock progress: the Gold skin filling to its threshold, UNLOCKED" \
   --bot
-shot 22_end_skin_offer skin-due 12.0 "the unlocked skin's claim panel: a video keeps it" --bot
-shot 23_end_skin_claimed skin-due 16.4 "the skin claimed through the video, flying into the shop button" --bot
+shot 22_end_skin_offer trial 75 "the unlocked skin's claim panel: a video keeps it" --bot
+shot 23_end_skin_claimed skin-due 35.5 "the skin claimed through the video, flying into the shop button" --bot
 shot 24_second_free_upgrade after-level0 1.8 "SIZE taken for free (LV 2): the onboarding moves on to TIME" \
   --script "$(script free '1.0 tap 195 425')"
 shot 25_powerup_onboarding session5 1.5 "the sixth session: the powerup row dimmed but the free magnet, the hand pointing at it"
 shot 26_powerup_onboarding_popup session5 1.5 "the same onboarding in the powerup popup: the magnet's card FREE, the others dimmed" \
   --remote-config "$work/popup.json"
-shot 27_combo_offer after-level0 130 "three failed plays of level 1 in a row: the combo offer opens on the fourth home screen" \
+shot 27_combo_offer after-level0 150 "three failed plays of level 1 in a row: the combo offer opens on the fourth home screen" \
   --remote-config "$work/no-nudge.json" --script "$(script failures "${failures[@]}")"
-shot 28_trial_offer trial 45.6 "a level played in the trial skin picked up from its stand: the offer to keep the skin" --bot
+shot 28_trial_offer trial 69.5 "a level played in the trial skin picked up from its stand: the offer to keep the skin" --bot
 PITMAW_DATA_DIR="$work/boss-data" shot 29_boss_claim at-level2 2.5 \
   "a boss level that needs a video: the boss claim, FIGHT or (after a moment) No thanks"
 shot 30_bonus_banner at-level3 1.0 "a bonus level's home screen: the BONUS LEVEL banner sweeping across"
@@ -225,16 +225,16 @@ shot 43_run_best_wall level1-lost 48 "a try after a lost one: the best-score wal
   --bot --remote-config "$work/slow_runs.json"
 shot 44_run_sad level1-lost 50.5 "a losing run stopped short behind gate x1.6, the groups it never reached still standing" \
   --bot --remote-config "$work/slow_runs.json"
-shot 45_boss_arena after-level0 28.8 \
+shot 45_boss_arena after-level0 33 \
   "a boss level's fight set up: the giant before the grown hole, BOSS FIGHT and its health bar, HOLD TO FIRE! and the hand on the first weapon" \
   --bot
-shot 46_boss_fight after-level0 30.1 "mid-fight: bullets streaming from the hole into the giant, the bar going down, damage numbers" \
+shot 46_boss_fight after-level0 36 "mid-fight: bullets streaming from the hole into the giant, the bar going down, damage numbers" \
   --bot
-shot 47_boss_falls after-level0 32.9 "the boss beaten: the ragdoll toppling back as the hole glides under it and grows, +2 gems" --bot
-shot 48_boss_unlock after-level0 34.6 "after the boss fell in: the weapon-unlock panel, SHURIKEN UNLOCKED!, confetti, CLAIM" --bot
-shot 49_boss_kick at-level2 38.7 "a fight short of power: the giant reached the hole and kicks, the bar never emptied" \
+shot 47_boss_falls after-level0 38.5 "the boss beaten: the ragdoll toppling back as the hole glides under it and grows, +2 gems" --bot
+shot 48_boss_unlock after-level0 40 "after the boss fell in: the weapon-unlock panel, SHURIKEN UNLOCKED!, confetti, CLAIM" --bot
+shot 49_boss_kick at-level2 49.5 "a fight short of power: the giant reached the hole and kicks, the bar never emptied" \
   --bot --remote-config "$work/slow-hole.json"
-shot 50_boss_kicked at-level2 40.0 "kicked over: the camera knocked to the ground, tilted" --bot --remote-config "$work/slow-hole.json"
+shot 50_boss_kicked at-level2 50.5 "kicked over: the camera knocked to the ground, tilted" --bot --remote-config "$work/slow-hole.json"
 shot 51_joystick onboarded 5.5 "mid-play: the small see-through joystick under the finger, the hole clear of it" \
   --script "$(script steer '1.0 tap 540 1100' '1.3 joystick 1 0.2 3' '4.3 joystick 0.3 1 6')"
 shot 52_border onboarded 10 "the hole steered into the far right corner: the opening stops at the floor's edge, the view below the power bar ends at the kerb" \
