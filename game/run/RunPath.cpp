@@ -47,15 +47,15 @@ const PathLook& Look() {
   return look;
 }
 
-GameObject& Part(engine::Transform& parent, std::string name, const engine::MeshPtr& mesh,
-                 const engine::MaterialPtr& material, const Vector3& at) {
+}  // namespace
+
+GameObject& MeshPart(engine::Transform& parent, std::string name, const engine::MeshPtr& mesh,
+                     const engine::MaterialPtr& material, const Vector3& at) {
   GameObject& go = engine::CreateGameObject(std::move(name), &parent);
   go.transform().SetLocalPosition(at);
   go.AddComponent<engine::MeshRenderer>(mesh, material);
   return go;
 }
-
-}  // namespace
 
 Multiplier& BuildGate(engine::Transform& parent, float z) {
   namespace p = engine::primitives;
@@ -69,11 +69,12 @@ Multiplier& BuildGate(engine::Transform& parent, float z) {
   gate.transform().SetLocalPosition({0, 0, z});
   const float half = kPathWidth / 2 + 0.25f;
   for (float side : {-1.0f, 1.0f}) {
-    Part(gate.transform(), "Post", post, Look().post, {side * half, kGateHeight / 2, 0});
-    Part(gate.transform(), "Foot", foot, Look().kerb, {side * half, 0.12f, 0});
+    MeshPart(gate.transform(), "Post", post, Look().post, {side * half, kGateHeight / 2, 0});
+    MeshPart(gate.transform(), "Foot", foot, Look().kerb, {side * half, 0.12f, 0});
   }
-  Part(gate.transform(), "Beam", beam, Look().post, {0, kGateHeight, 0});
-  GameObject& panel = Part(gate.transform(), "Glass", glass, Look().glass, {0, (kGateHeight - 0.3f) / 2, 0});
+  MeshPart(gate.transform(), "Beam", beam, Look().post, {0, kGateHeight, 0});
+  GameObject& panel =
+      MeshPart(gate.transform(), "Glass", glass, Look().glass, {0, (kGateHeight - 0.3f) / 2, 0});
   // The runner passes through the whole width of the path.
   auto& trigger = gate.AddComponent<engine::BoxCollider>();
   trigger.SetIsTrigger(true);
@@ -92,16 +93,16 @@ GameObject& BuildPathFloor(engine::Transform& parent, float from, float length) 
   auto& box = floor.AddComponent<engine::BoxCollider>();
   box.SetSize({kPathWidth, 1, length});
   box.SetCenter({0, -0.5f, length / 2});
-  Part(floor.transform(), "Top", p::Box({kPathWidth, 0.2f, length}), Look().top, {0, -0.1f, length / 2});
-  Part(floor.transform(), "Side", p::Box({kPathWidth + 0.2f, 1.4f, length}), Look().side,
-       {0, -0.9f, length / 2});
+  MeshPart(floor.transform(), "Top", p::Box({kPathWidth, 0.2f, length}), Look().top, {0, -0.1f, length / 2});
+  MeshPart(floor.transform(), "Side", p::Box({kPathWidth + 0.2f, 1.4f, length}), Look().side,
+           {0, -0.9f, length / 2});
   for (float side : {-1.0f, 1.0f})
-    Part(floor.transform(), "Kerb", p::Box({0.4f, 0.35f, length}), Look().kerb,
-         {side * (kPathWidth / 2 + 0.1f), 0.1f, length / 2});
+    MeshPart(floor.transform(), "Kerb", p::Box({0.4f, 0.35f, length}), Look().kerb,
+             {side * (kPathWidth / 2 + 0.1f), 0.1f, length / 2});
   // A line at the end of every 10 m step (sections start on a step's end).
   static const engine::MeshPtr line = p::Box({kPathWidth - 0.4f, 0.03f, 0.3f});
   for (float z = run::kStepLength; z <= length + 0.01f; z += run::kStepLength)
-    Part(floor.transform(), "StepLine", line, Look().line, {0, 0.005f, z});
+    MeshPart(floor.transform(), "StepLine", line, Look().line, {0, 0.005f, z});
   return floor;
 }
 

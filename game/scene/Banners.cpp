@@ -13,6 +13,7 @@
 #include "game/hole/CameraController.h"
 #include "game/hole/LevelMenuManager.h"
 #include "game/hole/PlayerController.h"
+#include "game/scene/Confetti.h"
 #include "game/scene/FollowWorldPoint.h"
 #include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
@@ -96,21 +97,7 @@ void BuildConfetti(GameSceneParts& parts) {
   engine::GameObject& fx = engine::CreateGameObject("ConfettiFx", &parts.cam->transform());
   fx.SetActive(false);                            // it plays when the game manager shows it
   fx.transform().SetLocalPosition({0, 2.6f, 6});  // near the top of the view, 6 m in front of the lens
-  auto& confetti = fx.AddComponent<engine::ParticleSystem>();
-  confetti.look = engine::ParticleSystem::Look::Confetti;
-  confetti.duration = 1.5f;
-  confetti.bursts = {{0, 110}, {0.3f, 70}};
-  confetti.startLifetime = {2.0f, 3.0f};
-  confetti.startSpeed = {2.0f, 5.0f};
-  confetti.startSize = {0.22f, 0.36f};
-  confetti.angularVelocity = {-360, 360};
-  confetti.gravityModifier = 0.25f;
-  confetti.drag = 0.8f;
-  confetti.shape = engine::ParticleSystem::Shape::Hemisphere;
-  confetti.shapeRadius = 2.5f;
-  confetti.maxParticles = 200;
-  confetti.palette = {palette::kYellow, palette::kRed,    palette::kBlue,
-                      palette::kGreen,  palette::kPurple, palette::kOrange};
+  engine::ParticleSystem& confetti = scene::AddConfetti(fx);
   parts.views.banners.confettiFx = &confetti;
 }
 

@@ -36,6 +36,7 @@
 #include "game/run/StickmanClips.h"
 #include "game/run/StickmanRagdoll.h"
 #include "game/run/WeaponLooks.h"
+#include "game/scene/Confetti.h"
 #include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
 #include "game/ui/ButtonAnimator.h"
@@ -205,21 +206,10 @@ void BuildUnlockConfetti(GameSceneParts& parts, BossBattle& battle) {
   if (!parts.cam) return;
   GameObject& fx = engine::CreateGameObject("BossUnlockConfetti", &parts.cam->transform());
   fx.transform().SetLocalPosition({0, 2.4f, 6});
-  auto& confetti = fx.AddComponent<engine::ParticleSystem>();
-  confetti.look = engine::ParticleSystem::Look::Confetti;
-  confetti.duration = 1.5f;
+  engine::ParticleSystem& confetti = scene::AddConfetti(fx);
   confetti.bursts = {{0, 120}, {0.25f, 80}};
   confetti.startLifetime = {2.5f, 3.5f};
-  confetti.startSpeed = {2.0f, 5.0f};
-  confetti.startSize = {0.22f, 0.36f};
-  confetti.angularVelocity = {-360, 360};
-  confetti.gravityModifier = 0.25f;
-  confetti.drag = 0.8f;
-  confetti.shape = engine::ParticleSystem::Shape::Hemisphere;
-  confetti.shapeRadius = 2.5f;
   confetti.maxParticles = 220;
-  confetti.palette = {palette::kYellow, palette::kRed,    palette::kBlue,
-                      palette::kGreen,  palette::kPurple, palette::kOrange};
   fx.SetActive(false);
   battle._weaponUnlockConfetti = &fx;
 }

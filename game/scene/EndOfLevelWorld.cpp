@@ -31,6 +31,7 @@
 #include "game/run/RunPath.h"
 #include "game/run/RunnerBuilder.h"
 #include "game/run/WorldLabel.h"
+#include "game/scene/Confetti.h"
 #include "game/scene/EndOfLevelParts.h"
 #include "game/scene/GameSceneParts.h"
 #include "game/scene/SceneWidgets.h"
@@ -82,14 +83,6 @@ engine::MaterialPtr Flat(std::string name, const Color& color) {
   m->doubleSided = true;
   m->transparent = color.a < 1;
   return m;
-}
-
-GameObject& Part(engine::Transform& parent, std::string name, const engine::MeshPtr& mesh,
-                 const engine::MaterialPtr& material, const Vector3& at) {
-  GameObject& go = engine::CreateGameObject(std::move(name), &parent);
-  go.transform().SetLocalPosition(at);
-  go.AddComponent<engine::MeshRenderer>(mesh, material);
-  return go;
 }
 
 GameObject& Point(engine::Transform& parent, std::string name, const Vector3& at) {
@@ -155,7 +148,7 @@ void BuildBackdrop(engine::Transform& root) {
   // the finish hole's clipping (everything further under the floor is seen only through an
   // opening) leaves it drawn.
   // The finish hole's opening shows its pit, not the sea.
-  Part(root, "Sea", p::Plane(1400, 1400, 4, 4), Solid("Sea", kSea, /*cutout*/ true), {0, -0.04f, 150});
+  MeshPart(root, "Sea", p::Plane(1400, 1400, 4, 4), Solid("Sea", kSea, /*cutout*/ true), {0, -0.04f, 150});
 }
 
 // A tree of two parts.
@@ -166,8 +159,8 @@ void Tree(engine::Transform& parent, const Vector3& at, float size) {
   static const engine::MaterialPtr leaves = Solid("Leaves", Color::FromHex(0x3FAE4F));
   GameObject& tree = Point(parent, "Tree", at);
   tree.transform().SetLocalScale(size);
-  Part(tree.transform(), "Trunk", trunk, bark, {0, 0.6f, 0});
-  Part(tree.transform(), "Crown", crown, leaves, {0, 1.75f, 0});
+  MeshPart(tree.transform(), "Trunk", trunk, bark, {0, 0.6f, 0});
+  MeshPart(tree.transform(), "Crown", crown, leaves, {0, 1.75f, 0});
 }
 
 // An island floating on the sea: a top (its renderer returned) from local z `from` on, a body
@@ -183,11 +176,11 @@ engine::MeshRenderer& Island(engine::Transform& parent, std::string name, float 
   box.SetSize({width, 1, length});
   box.SetCenter({0, -0.5f, length / 2});
   GameObject& surface =
-      Part(island.transform(), "Top", p::Box({width, 0.3f, length}), top, {0, -0.15f, length / 2});
-  Part(island.transform(), "Body", p::Box({width + 0.6f, 2.6f, length + 0.6f}), cutout ? earthCut : earth,
-       {0, -1.6f, length / 2});
-  GameObject& root =
-      Part(island.transform(), "Root", p::Cone(0.5f, 1, 8), cutout ? rockCut : rock, {0, -4.6f, length / 2});
+      MeshPart(island.transform(), "Top", p::Box({width, 0.3f, length}), top, {0, -0.15f, length / 2});
+  MeshPart(island.transform(), "Body", p::Box({width + 0.6f, 2.6f, length + 0.6f}), cutout ? earthCut : earth,
+           {0, -1.6f, length / 2});
+  GameObject& root = MeshPart(island.transform(), "Root", p::Cone(0.5f, 1, 8), cutout ? rockCut : rock,
+                              {0, -4.6f, length / 2});
   root.transform().SetLocalEulerAngles({180, 0, 0});
   root.transform().SetLocalScale({width * 0.9f, 4, length * 0.8f});
   return *surface.GetComponent<engine::MeshRenderer>();
@@ -200,9 +193,9 @@ void FinishLine(engine::Transform& island) {
   static const engine::MaterialPtr white = Solid("FinishWhite", Color::FromHex(0xF8F8F8));
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < static_cast<int>(kPathWidth); ++i)
-      Part(island, "FinishSquare", square, (i + row) % 2 ? black : white,
-           {-kPathWidth / 2 + 0.5f + static_cast<float>(i), 0.02f,
-            kFinishLine - 0.25f + 0.5f * static_cast<float>(row)});
+      MeshPart(island, "FinishSquare", square, (i + row) % 2 ? black : white,
+               {-kPathWidth / 2 + 0.5f + static_cast<float>(i), 0.02f,
+                kFinishLine - 0.25f + 0.5f * static_cast<float>(row)});
 }
 
 // An arch over a line of the path: posts, a beam in `color` and a label above it.
@@ -213,8 +206,8 @@ void Arch(engine::Transform& parent, float z, const Color& color, std::string_vi
   GameObject& arch = Point(parent, "Arch", {0, 0, z});
   const auto material = Solid(std::string(caption) + "Arch", color);
   for (float side : {-1.0f, 1.0f})
-    Part(arch.transform(), "Post", post, material, {side * (kPathWidth / 2 + 0.4f), 2.5f, 0});
-  Part(arch.transform(), "Beam", beam, material, {0, 5, 0});
+    MeshPart(arch.transform(), "Post", post, material, {side * (kPathWidth / 2 + 0.4f), 2.5f, 0});
+  MeshPart(arch.transform(), "Beam", beam, material, {0, 5, 0});
   engine::Text& label =
       scene::Label(*parts.worldUi, std::string(caption) + "Label", caption,
                    {{0, 0}, {0.5f, 0.5f}, {0, 0}, {600, 160}}, {.size = 120, .outline = 0.3f});
@@ -250,8 +243,8 @@ void BuildFinishIsland(GameSceneParts& parts, EndOfLevelParts& run) {
   auto& mask = hole.AddComponent<engine::HoleMask>();
   mask.radius = kHoleRadius;
   mask.SetPitColor(Color::FromHex(0x3A3F4A));
-  Part(hole.transform(), "Rim", p::Ring(kHoleRadius, kHoleRadius + 0.3f, 40),
-       Flat("FinishRim", palette::kWhite), {0, 0.03f, 0});
+  MeshPart(hole.transform(), "Rim", p::Ring(kHoleRadius, kHoleRadius + 0.3f, 40),
+           Flat("FinishRim", palette::kWhite), {0, 0.03f, 0});
   hole.SetActive(false);
   eol._nextIslandHole = &hole;
 
@@ -265,8 +258,9 @@ void BuildFinishIsland(GameSceneParts& parts, EndOfLevelParts& run) {
   GameObject& crystal = Point(gem.transform(), "Crystal", {0, 0, 0});
   crystal.AddComponent<Spin>().degreesPerSecond = {0, 140, 0};
   const auto gemColor = Solid("Gem", Color::FromHex(0xB45CFF));
-  Part(crystal.transform(), "Crown", p::Cone(0.55f, 0.45f, 6), gemColor, {0, 0.22f, 0});
-  GameObject& point = Part(crystal.transform(), "Pavilion", p::Cone(0.55f, 0.8f, 6), gemColor, {0, -0.4f, 0});
+  MeshPart(crystal.transform(), "Crown", p::Cone(0.55f, 0.45f, 6), gemColor, {0, 0.22f, 0});
+  GameObject& point =
+      MeshPart(crystal.transform(), "Pavilion", p::Cone(0.55f, 0.8f, 6), gemColor, {0, -0.4f, 0});
   point.transform().SetLocalEulerAngles({180, 0, 0});
   eol.diamond = &gem;
 
@@ -275,22 +269,17 @@ void BuildFinishIsland(GameSceneParts& parts, EndOfLevelParts& run) {
   for (float side : {-1.0f, 1.0f}) {
     GameObject& burst = Point(confetti.transform(), "Burst", {side * (kPathWidth / 2 + 0.5f), 0.5f, 0});
     burst.transform().SetLocalEulerAngles({0, 0, -side * 25});
-    auto& ps = burst.AddComponent<engine::ParticleSystem>();
-    ps.look = engine::ParticleSystem::Look::Confetti;
-    ps.duration = 1.5f;
+    // Thrown up from the line's sides rather than falling in front of the lens.
+    engine::ParticleSystem& ps = scene::AddConfetti(burst);
     ps.bursts = {{0, 90}, {0.35f, 60}};
-    ps.startLifetime = {2.0f, 3.0f};
     ps.startSpeed = {8.0f, 13.0f};
     ps.startSize = {0.25f, 0.4f};
-    ps.angularVelocity = {-360, 360};
     ps.gravityModifier = 0.6f;
     ps.drag = 0.9f;
     ps.shape = engine::ParticleSystem::Shape::Cone;
     ps.coneAngle = 20;
     ps.shapeRadius = 0.4f;
     ps.maxParticles = 160;
-    ps.palette = {palette::kYellow, palette::kRed,    palette::kBlue,
-                  palette::kGreen,  palette::kPurple, palette::kOrange};
   }
   confetti.SetActive(false);
   eol._confetti = &confetti;
@@ -306,8 +295,8 @@ void BuildStartIsland(EndOfLevelParts& run) {
   static const engine::MaterialPtr lawn = Solid("StartLawn", Color::FromHex(0x5DB04A));
   Island(root, "StartIsland", kRunnerStart - 10, -(kRunnerStart - 10), kPathWidth + 6, lawn, false);
   // A round pad where the runner comes out.
-  Part(root, "StartPad", p::Cylinder(kCoverRadius, 0.06f, 32), Solid("StartPad", Color::FromHex(0xA9D77E)),
-       {0, 0.03f, kRunnerStart});
+  MeshPart(root, "StartPad", p::Cylinder(kCoverRadius, 0.06f, 32),
+           Solid("StartPad", Color::FromHex(0xA9D77E)), {0, 0.03f, kRunnerStart});
   for (const Vector3& at :
        {Vector3(-7, 0, -30), Vector3(6.8f, 0, -26), Vector3(-6.6f, 0, -15), Vector3(7, 0, -6)})
     Tree(root, at, 1.2f);
@@ -317,7 +306,7 @@ void BuildStartIsland(EndOfLevelParts& run) {
   auto coverMaterial = Flat("HoleCover", Color{0.02f, 0.02f, 0.03f, 1});
   coverMaterial->transparent = true;
   eol._holeCover =
-      Part(root, "HoleCover", p::Disc(kCoverRadius, 40), coverMaterial, {0, kCoverHeight, kRunnerStart})
+      MeshPart(root, "HoleCover", p::Disc(kCoverRadius, 40), coverMaterial, {0, kCoverHeight, kRunnerStart})
           .GetComponent<engine::MeshRenderer>();
 
   GameObject& rig = Point(root, "CameraParent", {0, 0, kRunnerStart});
@@ -338,12 +327,12 @@ void BuildBestScoreWall(GameSceneParts& parts, EndOfLevelParts& run) {
   GameObject& line = Point(*run.root, "BestScoreLine", {0, 0, kBestWallParent});
   GameObject& wall = Point(line.transform(), "BestScoreWall", {0, 0, 0});
   auto glass = Flat("BestWallGlass", Color::FromHex(0xFF4F5E, 0.35f));
-  Part(wall.transform(), "Glass", p::Box({kPathWidth, 2.6f, 0.06f}), glass, {0, 1.3f, 0});
+  MeshPart(wall.transform(), "Glass", p::Box({kPathWidth, 2.6f, 0.06f}), glass, {0, 1.3f, 0});
   const auto red = Solid("BestWallFrame", palette::kRed);
-  Part(wall.transform(), "Top", p::Box({kPathWidth + 0.4f, 0.25f, 0.25f}), red, {0, 2.65f, 0});
+  MeshPart(wall.transform(), "Top", p::Box({kPathWidth + 0.4f, 0.25f, 0.25f}), red, {0, 2.65f, 0});
   for (float side : {-1.0f, 1.0f})
-    Part(wall.transform(), "Post", p::Box({0.25f, 2.8f, 0.25f}), red,
-         {side * (kPathWidth / 2 + 0.1f), 1.4f, 0});
+    MeshPart(wall.transform(), "Post", p::Box({0.25f, 2.8f, 0.25f}), red,
+             {side * (kPathWidth / 2 + 0.1f), 1.4f, 0});
   engine::Text& label =
       scene::Label(*parts.worldUi, "BestScoreLabel", "BEST", {{0, 0}, {0.5f, 0.5f}, {0, 0}, {500, 160}},
                    {.size = 120, .color = palette::kYellow, .outline = 0.3f});
@@ -366,8 +355,8 @@ void BuildDive(GameSceneParts& parts, EndOfLevelParts& run) {
   // above it (0.45 of its width) the whole view is inside the opening.
   GameObject& point = Point(*hole->visuals, "CameraTransitionPoint", {0, 9, 0});
   hole->cameraTransitionPoint = &point.transform();
-  GameObject& dark = Part(*hole->visuals, "TransitionBg", p::Disc(10.5f, 40),
-                          Flat("HoleDark", Color{0, 0, 0, 1}), {0, -0.4f, 0});
+  GameObject& dark = MeshPart(*hole->visuals, "TransitionBg", p::Disc(10.5f, 40),
+                              Flat("HoleDark", Color{0, 0, 0, 1}), {0, -0.4f, 0});
   dark.SetActive(false);
   run.eol->_transitionBg = &dark;
 }
