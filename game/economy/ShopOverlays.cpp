@@ -59,4 +59,13 @@ void FadeInOverlays(const std::vector<engine::CanvasGroup*>& groups, const std::
     if (shown[i]) FadeInGroup(groups[i], seconds);
 }
 
+void FadeOutShopPanel(engine::CanvasGroup* panel, float seconds, std::function<void()> finish) {
+  if (!panel) {
+    finish();
+    return;
+  }
+  engine::Tweens::Kill(*panel);
+  engine::DOFade(*panel, 0, seconds).SetEase(engine::Ease::Linear).OnComplete(std::move(finish));
+}
+
 }  // namespace pitmaw

@@ -2,6 +2,7 @@
 // The fades a shop plays on the home screen around it: opening fades the home screen's groups
 // out (and hides each once faded), closing fades back in only the groups that were shown when
 // the shop opened, so a group the home screen had hidden stays hidden.
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,9 @@ void FadeInOverlays(const std::vector<engine::CanvasGroup*>& groups, const std::
 // A shop's own panel coming up: `panel` fades in from 0 in `seconds` while `blocker` takes the
 // taps, and the blocker goes once the fade ends (at once without a panel group).
 void FadeInShopPanel(engine::CanvasGroup* panel, engine::GameObject* blocker, float seconds);
+
+// A shop's panel fading out, then `finish` (at once without a panel to fade).
+void FadeOutShopPanel(engine::CanvasGroup* panel, float seconds, std::function<void()> finish);
 
 // Whether the group's object is shown and not on its way out.
 [[nodiscard]] bool IsGroupShown(const engine::CanvasGroup* group);

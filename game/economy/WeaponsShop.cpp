@@ -318,12 +318,7 @@ void WeaponsShop::CloseShop() {
     SetActive(shop->_shopButton, true);
     shop->ClearPictures();
   };
-  if (_canvasGroup) {
-    engine::Tweens::Kill(*_canvasGroup);
-    engine::DOFade(*_canvasGroup, 0, kFadeSeconds).SetEase(engine::Ease::Linear).OnComplete(finish);
-  } else {
-    finish();
-  }
+  FadeOutShopPanel(_canvasGroup, kFadeSeconds, finish);
 }
 
 void WeaponsShop::GrantRVCoins() {
