@@ -41,15 +41,16 @@ function(pitmaw_library name)
   target_link_libraries(${name} PUBLIC pitmaw_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# pitmaw_test(name SOURCES ... DEPS ...): one GoogleTest program, its cases registered with CTest.
+# pitmaw_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program, its cases
+# registered with CTest (with the labels given, for the presets' filters).
 function(pitmaw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE pitmaw_options pitmaw_testing pitmaw_sanitize_support ${ARG_DEPS} GTest::gmock
     GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PITMAW_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+    PROPERTIES ENVIRONMENT "PITMAW_DATA_DIR=${PROJECT_SOURCE_DIR}/data" LABELS "${ARG_LABELS}")
 endfunction()
 
 # pitmaw_bench(name SOURCES ... DEPS ...): one Google Benchmark program.
