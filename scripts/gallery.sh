@@ -169,9 +169,9 @@ shot 10_revive onboarded 33.5 "the revive offer: how much power is missing, a vi
 shot 11_level_menu level5 2 "the level menu over the home screen" \
   --script "$(script menu '1.0 tap 180 1685')"
 shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
-shot 07a_swallow after-level0 2.5 "a swallow: the pit with what fell in, a pop in its colour, power flying to the bar, the power texts stacked" --bot
-shot 07b_size_up after-level0 2.8 "a size-up: SIZE UP! among the power texts, the ring flash around the punched hole" --bot
-shot 07c_tipping after-level0 4.5 "an oil drum tipping over the rim, sinking into the dark of the pit" --bot
+shot 07a_swallow after-level0 4.7 "a swallow: the pit with what fell in, a pop in its colour, power flying to the bar, the power texts stacked" --bot
+shot 07b_size_up after-level0 7.2 "a size-up: SIZE UP! among the power texts, the ring flash around the punched hole" --bot
+shot 07c_tipping after-level0 6.9 "a crate tipping over the rim, sinking into the dark of the pit" --bot
 shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, level menu around the level"
 shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
   --script "$(script skins '1.0 tap 900 1685')"

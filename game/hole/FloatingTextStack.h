@@ -6,8 +6,11 @@
 // rise unless that would bring it closer than `gap` to the newer text below it, and is then
 // pushed up just clear of it; none reaches below `floor`. So no two ever overlap, however fast
 // they come; and the column stays short: past the `maxShown` newest, older texts are put away
-// (deactivated) before their time, unless they are kept (the size-up label). Positions are anchored positions
-// of the texts' rectangles (reference pixels).
+// (deactivated) before their time, unless they are kept (the size-up label). With `bounds`, the
+// column also stays inside that rectangle (the screen below the HUD's band): each text is moved
+// sideways as far as it must to stay on screen, a text that would rise past the top is put away
+// early, and a kept one stops at the top (the newer texts it would then cover are put away).
+// Positions are anchored positions of the texts' rectangles (reference pixels).
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -45,6 +48,9 @@ class FloatingTextStack final : public engine::Component {
   float gap = 6;          // reference pixels between two texts
   float floor = -1.0e9f;  // the lowest bottom edge, above the point the texts are anchored to
   int maxShown = 4;       // texts on show at once
+  // The rectangle the texts stay inside, on the stack's canvas; none: anywhere.
+  const engine::RectTransform* bounds = nullptr;
+  float margin = 8;  // reference pixels kept clear inside `bounds`
 
   void Awake() override { _members.reserve(16); }
   void LateUpdate() override { Layout(); }
@@ -55,6 +61,7 @@ class FloatingTextStack final : public engine::Component {
   struct Member {
     FloatingText* text;
     engine::RectTransform* rect;
+    float bottom = 0, top = 0;  // where Layout placed it
   };
   std::vector<Member> _members;  // scratch of Layout
 };

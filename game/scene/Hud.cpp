@@ -51,6 +51,9 @@ namespace palette = scene::palette;
 
 constexpr float kTop = 1.0f;
 constexpr float kCanvasHeight = 1920;  // reference pixels
+// The HUD's band at the top of the screen, down to the power bar's lower edge: the camera keeps
+// the hole's ground below it, and the texts over the hole stay below it.
+constexpr float kHudBand = 420 + 35;
 
 // "collected / required" in whole units (the level passes on the truncated power), short forms
 // past a thousand.
@@ -193,7 +196,7 @@ void BuildPowerBar(GameSceneParts& parts) {
   view.attackPowerCurrentValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
   // The camera keeps the ground it shows below the bar on the level's floor: the band above is
   // the HUD's, and a hole at the far border must still show under it.
-  if (parts.cam) parts.cam->viewTop = 1 - (420.0f + 35.0f) / kCanvasHeight;
+  if (parts.cam) parts.cam->viewTop = 1 - kHudBand / kCanvasHeight;
 
   view.bonusLevelText = &scene::Label(*parts.hudCanvas, "BonusLevelText", "LEVEL",
                                       {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {900, 110}},
@@ -262,6 +265,11 @@ void BuildHoleFollowers(GameSceneParts& parts) {
   pc->powerTextParent = &powerTexts.transform();
   auto& stack = powerTexts.AddComponent<FloatingTextStack>();
   stack.floor = -30;  // the ring's top (70 + 42 on the anchor) and a little air
+  // A hole near the top or a side of the screen keeps its texts on screen and off the HUD.
+  GameObject& bounds = scene::FullNode(*parts.worldUi, "FloatingTextBounds");
+  bounds.rectTransform()->SetSizeDelta({0, -kHudBand});
+  bounds.rectTransform()->SetAnchoredPosition({0, -kHudBand / 2});
+  stack.bounds = bounds.rectTransform();
 
   // The size-up label pops, holds and fades (the hole animates it) while it rises slowly.
   GameObject& sizeUp =

@@ -119,6 +119,44 @@ TEST_F(FloatingTextTest, TextsComingFastNeverOverlap) {
   EXPECT_TRUE(label.gameObject().activeSelf()) << "a kept label is never put away";
 }
 
+// A hole near the top right of the screen: the column stays inside its bounds (the screen below
+// a band of 200 at the top), moved in from the side, its older texts put away at the top and the kept
+// label stopping there, and still no two texts overlap.
+TEST_F(FloatingTextTest, NearTheTopAndASideTheTextsStayInsideTheirBounds) {
+  engine::GameObject& bounds = engine::CreateUIObject("Bounds", stack->transform().parent());
+  bounds.rectTransform()->Stretch();
+  bounds.rectTransform()->SetSizeDelta({0, -200});
+  bounds.rectTransform()->SetAnchoredPosition({0, -100});
+  stack->bounds = bounds.rectTransform();
+  stack->gameObject().rectTransform()->SetAnchoredPosition({200, 150});  // the canvas is 540 x 960
+  engine::Vector3 corners[4];
+  bounds.rectTransform()->GetWorldCorners(corners);
+  const float left = corners[0].x + stack->margin, right = corners[2].x - stack->margin;
+  const float ceiling = corners[2].y - stack->margin;
+
+  FloatingText& label = Text(130, 40, 1.5f);
+  label.keep = true;
+  label.fadeFrom = -1;
+  label.gameObject().rectTransform()->SetSizeDelta({300, 130});
+  for (int i = 0; i < 40; ++i) {
+    Text(84);
+    if (i % 10 == 5) label.Restart();
+    for (int f = 0; f < 1 + i % 3; ++f) {
+      world.Frames(1);
+      ASSERT_TRUE(ApartAndAboveTheFloor()) << "after " << i + 1 << " texts";
+      for (engine::Transform* child : stack->transform().children()) {
+        const auto* text = child->gameObject().GetComponent<FloatingText>();
+        if (!child->gameObject().activeSelf() || !text || !text->alive()) continue;
+        child->gameObject().rectTransform()->GetWorldCorners(corners);
+        ASSERT_LE(corners[2].y, ceiling + 0.01f) << "a text rises into the HUD's band";
+        ASSERT_GE(corners[0].x, left - 0.01f) << "a text leaves the screen";
+        ASSERT_LE(corners[2].x, right + 0.01f) << "a text leaves the screen";
+      }
+    }
+  }
+  EXPECT_TRUE(label.gameObject().activeSelf()) << "the kept label stops at the top, it is not put away";
+}
+
 // The real thing: the hole's pooled power texts and its size-up label over a run of swallows
 // that sizes the hole up twice.
 TEST_F(FloatingTextTest, ThePowerTextsAndTheSizeUpLabelOfTheHoleNeverOverlap) {
