@@ -260,8 +260,8 @@ void EOLManager::StartTransition() {
 
 void EOLManager::SetRunSky() {
   if (_mainCam) {
-    const engine::Vector2 screen = engine::Input::screenSize();
-    _mainCam->fieldOfView = kRunFieldOfView + (screen.x > 0 && screen.y / screen.x > 1.9f ? 10.0f : 0.0f);
+    // A tall phone's wider view comes from the camera keeping the reference width.
+    _mainCam->fieldOfView = kRunFieldOfView;
     _mainCam->farClipPlane = kRunFarClip;
     _mainCam->backgroundColor = kRunSky;
   }

@@ -193,7 +193,10 @@ void BuildPowerBar(GameSceneParts& parts) {
   view.attackPowerCurrentValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
   // The camera keeps the ground it shows below the bar on the level's floor: the band above is
   // the HUD's, and a hole at the far border must still show under it.
-  if (parts.cam) parts.cam->viewTop = 1 - (420.0f + 35.0f) / kCanvasHeight;
+  if (parts.cam) {
+    parts.cam->viewTop = 1 - (420.0f + 35.0f) / kCanvasHeight;  // until the interface is laid out
+    parts.cam->viewTopEdge = holder.rectTransform();
+  }
 
   view.bonusLevelText = &scene::Label(*parts.hudCanvas, "BonusLevelText", "LEVEL",
                                       {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {900, 110}},
