@@ -91,6 +91,10 @@ void EOLManager::Configure(const EOLTuning& tuning) {
 
 void EOLManager::Start() {
   SetupUnlockHolder();
+  // Set up now, shown from the run's transition on (which sets it up again): until then the
+  // top-left column under the counters belongs to the LEVELS button and the powerups of the home
+  // screen, the zoom button and the power bar of the hole phase, and a boss fight's health bar.
+  SetActive(unlockHolder, false);
   SetupMultipliers();
   canShowDiamond = run::ShowsGem(CurrentLevelNumber(), diamondLevelGap);
   SetActive(diamond, canShowDiamond);

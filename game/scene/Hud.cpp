@@ -184,9 +184,9 @@ void BuildPowerBar(GameSceneParts& parts) {
   view.bestAttackPowerSlider = &bestSlider;
   best.SetActive(false);
 
-  // The goal: a flag at the bar's end; the value reads "collected / required".
-  GameObject& goal =
-      scene::Node(holder.transform(), "GoalMarker", {{1, 0.5f}, {0.5f, 0.15f}, {0, 0}, {84, 96}});
+  // The goal: a flag at the bar's end (on the bar, so that it goes when the bar is put away after
+  // the hole phase); the value reads "collected / required".
+  GameObject& goal = scene::Node(bar.transform(), "GoalMarker", {{1, 0.5f}, {0.5f, 0.15f}, {0, 0}, {84, 96}});
   scene::AddImage(goal, "flag", palette::kWhite);
   view.attackPowerCurrentValue = &scene::Label(holder.transform(), "PowerValue", "0 / 0",
                                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 62}}, {.size = 50});
