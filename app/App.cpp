@@ -44,7 +44,7 @@ uint32_t SeedFromClock() {
 std::unique_ptr<engine::gl::Window> OpenWindow(const Options& options) {
   if (options.headless) return nullptr;
   std::string error;
-  auto window = engine::gl::Window::Create({}, error);
+  auto window = engine::gl::Window::Create({.width = options.width, .height = options.height}, error);
   if (!window) engine::LogWarning("No window could be opened ({}); running headless", error);
   return window;
 }

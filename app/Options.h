@@ -23,6 +23,8 @@ struct BotStyle {
 
 struct Options {
   bool headless = false;
+  int width = 540;  // of the window, in window units (a phone's CSS pixels); portrait by default
+  int height = 960;
   std::optional<int64_t> frames;       // stop after this many frames
   std::filesystem::path saveDir;       // empty: the user's data folder
   std::filesystem::path remoteConfig;  // empty: nothing is delivered, defaults apply

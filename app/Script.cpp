@@ -8,7 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
 
 namespace pitmaw::app {
 
@@ -78,6 +83,15 @@ std::optional<double> Number(std::string_view word) {
   return value;
 }
 
+// An interface object's name as a tap takes it: a letter, then letters, digits, '_' or '-'.
+bool IsObjectName(std::string_view word) {
+  constexpr size_t kLongest = 64;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (word.empty() || word.size() > kLongest || !letter(word[0])) return false;
+  return std::all_of(word.begin(), word.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-'; });
+}
+
 }  // namespace
 
 std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
@@ -117,8 +131,16 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
       out = {static_cast<float>(*x), static_cast<float>(*y)};
       return true;
     };
-    if (command == "tap" || command == "down" || command == "move") {
-      if (!point(e.to)) return fail("expected X Y");
+    if (command == "tap" && next + 1 == words.size() && IsObjectName(words[next])) {
+      e.kind = Event::Kind::Down;
+      e.target = words[next++];
+      ev.push_back(e);
+      Event up = e;
+      up.kind = Event::Kind::Up;
+      up.time = *t + kOneFrame;
+      ev.push_back(up);
+    } else if (command == "tap" || command == "down" || command == "move") {
+      if (!point(e.to)) return fail(command == "tap" ? "expected X Y or an object's name" : "expected X Y");
       e.kind = command == "move" ? Event::Kind::Move : Event::Kind::Down;
       ev.push_back(e);
       if (command == "tap") {
@@ -215,6 +237,14 @@ Vector2 Script::CanvasToScreen(Vector2 canvas) {
   return offset + canvas * scale;
 }
 
+std::optional<Vector2> Script::ObjectOnScreen(std::string_view name) {
+  const engine::GameObject* object = engine::SceneManager::Get().activeScene().Find(name);
+  if (!object || !object->activeInHierarchy() || !object->rectTransform()) return std::nullopt;
+  Vector2 min, max;
+  engine::ScreenRectOf(*object->rectTransform(), min, max);
+  return (min + max) * 0.5f;
+}
+
 void Script::PollInput() {
   using engine::Input;
   const double now = engine::Time::unscaledTime();
@@ -229,9 +259,25 @@ void Script::PollInput() {
     const Event& e = _events[_next++];
     switch (e.kind) {
       case Event::Kind::Down:
+        if (!e.target.empty()) {
+          _targetAt = ObjectOnScreen(e.target);
+          if (!_targetAt) {
+            engine::LogWarning("script: at {:.2f} s there is no shown object '{}' to tap; the tap is skipped",
+                               e.time, e.target);
+            return;
+          }
+          Input::PointerMoved(*_targetAt);
+          Input::PointerPressed(0, *_targetAt);
+          return;
+        }
         Input::PointerPressed(0, CanvasToScreen(e.to));
         return;  // a press and its release never share a frame
       case Event::Kind::Up:
+        if (!e.target.empty()) {
+          if (_targetAt) Input::PointerReleased(0, *_targetAt);  // a skipped tap releases nothing
+          _targetAt.reset();
+          return;
+        }
         Input::PointerReleased(0, e.hasPosition ? CanvasToScreen(e.to) : Input::mousePosition());
         _glides.clear();
         return;

@@ -2,9 +2,15 @@
 // Timed input from a text file (`--script FILE`), fed to the game as a player's finger and keys.
 // One command per line; '#' starts a comment; blank lines are skipped. Times are seconds of
 // real (unscaled) game time since the start; positions are reference pixels of the 1080 x 1920
-// portrait canvas, origin at the lower-left corner, y up, whatever the window's size.
+// portrait canvas, origin at the lower-left corner, y up, whatever the window's size. On a window
+// of another shape that canvas sits centred in the interface, which grows to the window (a tall
+// phone gets more height above and below it): a point in the middle of the screen stays where it
+// is, but a button anchored to an edge moves with the edge, so tap it by name.
 //
 //   TIME tap X Y                    press and release at (X, Y)
+//   TIME tap NAME                   press and release on the middle of the shown interface object
+//                                   NAME of the active scene (nothing, and a log line, when none);
+//                                   a name is a letter, then letters, digits, '_' or '-'
 //   TIME down X Y                   press at (X, Y) and hold
 //   TIME move X Y                   move the held (or hovering) pointer to (X, Y)
 //   TIME up [X Y]                   release (where the pointer is, or at X Y)
@@ -43,6 +49,7 @@ class Script final : public engine::FrameSystem {
     engine::Vector2 from{0, 0};  // canvas units
     engine::Vector2 to{0, 0};
     bool hasPosition = true;  // Up without a position releases where the pointer is
+    std::string target;       // Down and Up: an interface object's name instead of `to`
     engine::Key key = engine::Key::Unknown;
   };
 
@@ -63,14 +70,18 @@ class Script final : public engine::FrameSystem {
   [[nodiscard]] bool finished() const { return _next >= _events.size() && _glides.empty(); }
   [[nodiscard]] const std::vector<Event>& events() const { return _events; }
 
-  // Canvas units to window pixels for the current window (letterboxed like the interface).
+  // Reference canvas units to window pixels for the current window (the reference canvas fitted
+  // whole and centred, as the interface places it).
   [[nodiscard]] static engine::Vector2 CanvasToScreen(engine::Vector2 canvas);
+  // The window pixel of the middle of the shown interface object `name` of the active scene.
+  [[nodiscard]] static std::optional<engine::Vector2> ObjectOnScreen(std::string_view name);
 
  private:
   std::vector<Event> _events;  // in time order
   size_t _next = 0;
   std::vector<Event> _glides;  // moves under way
   bool _quit = false;
+  std::optional<engine::Vector2> _targetAt;  // window pixel of the named tap under way
 };
 
 }  // namespace pitmaw::app

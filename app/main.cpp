@@ -10,6 +10,11 @@ int main(int argc, char** argv) {
   pitmaw::app::Options options;
   CLI::App cli{"Pitmaw: steer the hole, swallow the level, spend the weapons."};
   cli.add_flag("--headless", options.headless, "Run without a window or sound, on a fixed 1/60 s frame");
+  cli.add_option("--width", options.width,
+                 "Width of the window (default 540; 390 with --height 844 is a tall phone)")
+      ->check(CLI::Range(64, 8192));
+  cli.add_option("--height", options.height, "Height of the window (default 960)")
+      ->check(CLI::Range(64, 8192));
   cli.add_option("--frames", options.frames, "Stop after N frames and print a one-line summary")
       ->check(CLI::PositiveNumber);
   cli.add_option("--save-dir", options.saveDir, "Folder of the save file (default: the user's data folder)");

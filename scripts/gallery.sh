@@ -5,6 +5,7 @@
 #   scripts/gallery.sh [FOLDER]        (default build/gallery)
 #   GALLERY_ONLY=REGEX scripts/gallery.sh [FOLDER]   (retakes only the pictures whose names match,
 #                                                    keeping the others in FOLDER)
+#   GALLERY_SIZE=390x844 scripts/gallery.sh [FOLDER]  (another window size; default 540x960)
 #
 # Each picture is one run of the game in a window (a virtual display when there is none) that
 # steps game time by a fixed 1/60 s, so the same run shows the same moment on every machine. Runs
@@ -23,6 +24,12 @@ source scripts/display.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n "${pitmaw_xvfb_pid:-}" ]] && kill "$pitmaw_xvfb_pid" 2>/dev/null || true' EXIT
 only=${GALLERY_ONLY:-}
+size=${GALLERY_SIZE:-540x960}
+if [[ ! $size =~ ^([0-9]+)x([0-9]+)$ ]]; then
+  echo "gallery: GALLERY_SIZE is WIDTHxHEIGHT, for example 390x844 (not '$size')" >&2
+  exit 2
+fi
+window=(--width "${BASH_REMATCH[1]}" --height "${BASH_REMATCH[2]}")
 if [[ -z $only ]]; then rm -rf "$out"; fi
 mkdir -p "$out"
 if [[ -z $only ]]; then : >"$out/index.txt"; fi
@@ -67,7 +74,8 @@ shot() {
   if [[ $save == fresh ]]; then mkdir -p "$dir"; else cp -r "$work/saves/$save" "$dir"; fi
   while (($(jobs -rp | wc -l) >= jobs_max)); do wait -n || true; done
   (
-    if ! "$game" --seed 7 --save-dir "$dir" --screenshot "$out/$name.png" --at "$at" "$@" >"$work/$name.log" 2>&1 ||
+    if ! "$game" --seed 7 --save-dir "$dir" "${window[@]}" --screenshot "$out/$name.png" --at "$at" "$@" \
+      >"$work/$name.log" 2>&1 ||
       [[ ! -f "$out/$name.png" ]]; then
       touch "$work/$name.failed"
     fi
@@ -149,13 +157,13 @@ printf '{"F_HOLE_SPEED": 0.25}\n' >"$work/slow-hole.json"
 cp -r data "$work/boss-data"
 sed -i 's/"boss_battle_needs_rv": false/"boss_battle_needs_rv": true/' "$work/boss-data/scene/ABTest.json"
 # Three plays of level 1 in a row left to run out of time, after the three free first levels.
-failures=("1.0 tap 195 425" "1.6 tap 540 425" "2.2 tap 885 425")
+failures=("1.0 tap SizeUpgrade" "1.6 tap TimeUpgrade" "2.2 tap PowerUpgrade")
 for second in $(seq 3 151); do failures+=("$second.0 tap 540 1500"); done
 
 echo "gallery: writing pictures to $out"
 shot 01_welcome fresh 1.9 "a new player: the welcome card over level 0, its demonstration of a hole swallowing a row of weapons"
 shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over level 0" \
-  --script "$(script ok '1.0 tap 540 500')"
+  --script "$(script ok '1.0 tap FirstTutorialOkButton')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
 shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
 shot 05_level0_end fresh 33.2 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
@@ -167,18 +175,18 @@ shot 09_time_up onboarded 31.6 "time up short of power: the Time's Up! banner" \
 shot 10_revive onboarded 33.5 "the revive offer: how much power is missing, a video for more seconds, no thanks" \
   --script "$(script idle2 '1.0 tap 540 1100')"
 shot 11_level_menu level5 2 "the level menu over the home screen" \
-  --script "$(script menu '1.0 tap 180 1685')"
+  --script "$(script menu '1.0 tap LevelMenuButton')"
 shot 12_no_internet fresh 2.5 "offline: the no-internet popup" --offline
 shot 07a_swallow after-level0 4.7 "a swallow: the pit with what fell in, a pop in its colour, power flying to the bar, the power texts stacked" --bot
 shot 07b_size_up after-level0 7.2 "a size-up: SIZE UP! among the power texts, the ring flash around the punched hole" --bot
 shot 07c_tipping after-level0 6.9 "a crate tipping over the rim, sinking into the dark of the pit" --bot
 shot 13_home_later shopper 1.5 "a later home screen: shops, powerups, settings, level menu around the level"
 shot 14_skin_shop shopper 2 "the hole skin shop: the turning preview, tabs, cards by unlock kind" \
-  --script "$(script skins '1.0 tap 900 1685')"
+  --script "$(script skins '1.0 tap HoleSkinShopButton')"
 shot 15_weapon_shop shopper 2 "the weapon skin shop: three styles per weapon, later sets blacked out" \
-  --script "$(script weapons '1.0 tap 900 1395')"
+  --script "$(script weapons '1.0 tap WeaponShopButton')"
 shot 16_settings onboarded 2 "the settings panel: sound, music, haptics, privacy" \
-  --script "$(script settings '1.0 tap 975 1235')"
+  --script "$(script settings '1.0 tap SettingsButton')"
 shot 17_end_count_up after-level0 42.5 \
   "a won level's end screen mid count-up: the lines popping in, the next skin's progress counting" --bot
 shot 18_end_multiplier after-level0 48 \
@@ -192,7 +200,7 @@ shot 21_end_skin_unlock skin-due 31 "the skin-unlock progress: the Gold skin fil
 shot 22_end_skin_offer trial 75 "the unlocked skin's claim panel: a video keeps it" --bot
 shot 23_end_skin_claimed skin-due 35.5 "the skin claimed through the video, flying into the shop button" --bot
 shot 24_second_free_upgrade after-level0 1.8 "SIZE taken for free (LV 2): the onboarding moves on to TIME" \
-  --script "$(script free '1.0 tap 195 425')"
+  --script "$(script free '1.0 tap SizeUpgrade')"
 shot 25_powerup_onboarding session5 1.5 "the sixth session: the powerup row dimmed but the free magnet, the hand pointing at it"
 shot 26_powerup_onboarding_popup session5 1.5 "the same onboarding in the powerup popup: the magnet's card FREE, the others dimmed" \
   --remote-config "$work/popup.json"
@@ -203,19 +211,19 @@ PITMAW_DATA_DIR="$work/boss-data" shot 29_boss_claim at-level2 2.5 \
   "a boss level that needs a video: the boss claim, FIGHT or (after a moment) No thanks"
 shot 30_bonus_banner at-level3 1.0 "a bonus level's home screen: the BONUS LEVEL banner sweeping across"
 shot 31_daily_rewards shopper 2 "the daily rewards: seven days, today's tile glowing, CLAIM" \
-  --script "$(script daily '1.0 tap 975 1070')"
+  --script "$(script daily '1.0 tap DailyRewardsButton')"
 shot 32_wheel shopper 2 "the fortune wheel: its weighted pieces, the pointer, FREE SPIN" \
-  --script "$(script wheel '1.0 tap 975 905')"
+  --script "$(script wheel '1.0 tap FortuneWheelButton')"
 shot 33_wheel_spinning shopper 3.5 "the wheel mid-spin, easing out" \
-  --script "$(script spin '1.0 tap 975 905' '2.0 tap 540 360')"
+  --script "$(script spin '1.0 tap FortuneWheelButton' '2.0 tap WheelSpinButton')"
 shot 34_wheel_landed shopper 12 "the wheel landed under the pointer: 150 coins paid, the next free spin in a day, SPIN for a video" \
-  --script "$(script spin '1.0 tap 975 905' '2.0 tap 540 360')"
+  --script "$(script spin '1.0 tap FortuneWheelButton' '2.0 tap WheelSpinButton')"
 shot 35_key_strip onboarded 9 "a key swallowed in level 1: the key strip with its first key" \
   --script "$(script key '1.0 tap 540 1100' '1.2 joystick 0.2 1 12')"
 shot 36_chest keys-held 2 "three keys held: the key chest with its six boxes" \
-  --script "$(script chest '1.0 tap 975 740')"
+  --script "$(script chest '1.0 tap ChestButton')"
 shot 37_chest_opened keys-held 7 "three boxes opened, the keys spent, the close button back" \
-  --script "$(script boxes '1.0 tap 975 740' '2.0 tap 250 735' '3.5 tap 540 735' '5.0 tap 830 445')"
+  --script "$(script boxes '1.0 tap ChestButton' '2.0 tap ChestBox1' '3.5 tap ChestBox2' '5.0 tap ChestBox6')"
 shot 38_run_dive fresh 8.7 "the end of level 0: the camera dives into the hole on its way to the run" --bot
 shot 39_run_look fresh 10.5 "the look down the path to the finish: the gates in their colours, an enemy group before each" --bot
 shot 40_run_throw fresh 14.8 "the runner throwing down the path, the first group shattering into pieces at gate x1.1" --bot

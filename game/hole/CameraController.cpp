@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/Canvas.h"
 #include "game/foundation/SaveManager.h"
 #include "game/session/GameManager.h"
 
@@ -51,17 +52,25 @@ engine::Vector3 CameraController::LocalStep(float metres) const {
   return engine::Vector3(parent->worldToLocalMatrix() * engine::Vector4(world, 0));
 }
 
+float CameraController::ViewTop() const {
+  if (!viewTopEdge || !camera) return viewTop;
+  engine::Vector2 min, max;
+  engine::ScreenRectOf(*viewTopEdge, min, max);
+  const float top = min.y / static_cast<float>(camera->pixelHeight());
+  return top > 0 && top <= 1 ? top : viewTop;  // a rectangle off the screen leaves the set line
+}
+
 std::optional<std::array<engine::Vector2, 4>> CameraController::GroundCorners(
     const engine::Vector3& position) const {
   if (!camera) return std::nullopt;
   const float tanHalf =
-      std::tan(std::clamp(camera->fieldOfView, 1.0f, 179.0f) * engine::math::kDeg2Rad * 0.5f);
+      std::tan(std::clamp(camera->verticalFieldOfView(), 1.0f, 179.0f) * engine::math::kDeg2Rad * 0.5f);
   const float aspect = camera->aspect();
   const engine::Quaternion rotation = transform().rotation();
   std::array<engine::Vector2, 4> corners{};
   size_t i = 0;
   const float bottom = 2 * std::clamp(viewBottom, 0.0f, 1.0f) - 1;
-  const float top = std::max(2 * std::clamp(viewTop, 0.0f, 1.0f) - 1, bottom);
+  const float top = std::max(2 * std::clamp(ViewTop(), 0.0f, 1.0f) - 1, bottom);
   for (const float sx : {-1.0f, 1.0f}) {
     for (const float sy : {bottom, top}) {
       const engine::Vector3 ray = rotation * engine::Vector3(sx * tanHalf * aspect, sy * tanHalf, 1);

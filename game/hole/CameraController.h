@@ -21,7 +21,8 @@
 
 namespace engine {
 class Camera;
-}
+class RectTransform;
+}  // namespace engine
 
 namespace pitmaw {
 
@@ -42,6 +43,9 @@ class CameraController final : public engine::Component {
   // 0..1 of the screen's height from the bottom: the lines the view keeps in bounds.
   float viewBottom = 0;
   float viewTop = 1;
+  // When set, the top line is this interface rectangle's lower edge on screen instead of
+  // `viewTop` (the HUD's top band ends higher up the screen on a taller phone).
+  const engine::RectTransform* viewTopEdge = nullptr;
   bool keepInBounds = true;
 
   void Awake() override;
@@ -70,6 +74,8 @@ class CameraController final : public engine::Component {
   engine::Routine ZoomRoutine(bool flag, bool useBoostedZoomFactor);
   [[nodiscard]] engine::Vector3 LocalStep(float metres) const;
   [[nodiscard]] bool ViewFits(const engine::Vector3& position) const;
+  // The top line, 0..1 of the screen's height: viewTopEdge's lower edge, else viewTop.
+  [[nodiscard]] float ViewTop() const;
   float _buttonStep =
       0;  // metres the zoom button backed off (less than asked when the view filled the floor)
 };

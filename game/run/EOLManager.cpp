@@ -91,6 +91,10 @@ void EOLManager::Configure(const EOLTuning& tuning) {
 
 void EOLManager::Start() {
   SetupUnlockHolder();
+  // Set up now, shown from the run's transition on (which sets it up again): until then the
+  // top-left column under the counters belongs to the LEVELS button and the powerups of the home
+  // screen, the zoom button and the power bar of the hole phase, and a boss fight's health bar.
+  SetActive(unlockHolder, false);
   SetupMultipliers();
   canShowDiamond = run::ShowsGem(CurrentLevelNumber(), diamondLevelGap);
   SetActive(diamond, canShowDiamond);
@@ -260,8 +264,8 @@ void EOLManager::StartTransition() {
 
 void EOLManager::SetRunSky() {
   if (_mainCam) {
-    const engine::Vector2 screen = engine::Input::screenSize();
-    _mainCam->fieldOfView = kRunFieldOfView + (screen.x > 0 && screen.y / screen.x > 1.9f ? 10.0f : 0.0f);
+    // A tall phone's wider view comes from the camera keeping the reference width.
+    _mainCam->fieldOfView = kRunFieldOfView;
     _mainCam->farClipPlane = kRunFarClip;
     _mainCam->backgroundColor = kRunSky;
   }

@@ -38,7 +38,7 @@ void WorldLabel::LateUpdate() {
   rect->SetAnchoredPosition(canvas->root().ScreenToCanvas({screen.x, screen.y}));
   // Pixels a metre covers at this depth, then canvas units.
   const float pixelsPerMetre = static_cast<float>(camera->pixelHeight()) /
-                               (2 * depth * std::tan(glm::radians(camera->fieldOfView) / 2));
+                               (2 * depth * std::tan(glm::radians(camera->verticalFieldOfView()) / 2));
   const float scale = canvas->root().scaleFactor() > 0 ? canvas->root().scaleFactor() : 1;
   const float unitsTall = worldHeight * pixelsPerMetre / scale;
   rect->SetLocalScale(text->fontSize > 0 ? unitsTall / text->fontSize : 1);

@@ -187,16 +187,19 @@ void BuildPowerBar(GameSceneParts& parts) {
   view.bestAttackPowerSlider = &bestSlider;
   best.SetActive(false);
 
-  // The goal: a flag at the bar's end; the value reads "collected / required".
-  GameObject& goal =
-      scene::Node(holder.transform(), "GoalMarker", {{1, 0.5f}, {0.5f, 0.15f}, {0, 0}, {84, 96}});
+  // The goal: a flag at the bar's end (on the bar, so that it goes when the bar is put away after
+  // the hole phase); the value reads "collected / required".
+  GameObject& goal = scene::Node(bar.transform(), "GoalMarker", {{1, 0.5f}, {0.5f, 0.15f}, {0, 0}, {84, 96}});
   scene::AddImage(goal, "flag", palette::kWhite);
   view.attackPowerCurrentValue = &scene::Label(holder.transform(), "PowerValue", "0 / 0",
                                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 62}}, {.size = 50});
   view.attackPowerCurrentValue->spriteAsset = scene::SpriteAsset({"Bullet", "star"});
   // The camera keeps the ground it shows below the bar on the level's floor: the band above is
   // the HUD's, and a hole at the far border must still show under it.
-  if (parts.cam) parts.cam->viewTop = 1 - kHudBand / kCanvasHeight;
+  if (parts.cam) {
+    parts.cam->viewTop = 1 - kHudBand / kCanvasHeight;  // until the interface is laid out
+    parts.cam->viewTopEdge = holder.rectTransform();
+  }
 
   view.bonusLevelText = &scene::Label(*parts.hudCanvas, "BonusLevelText", "LEVEL",
                                       {{0.5f, kTop}, {0.5f, 0.5f}, {0, -420}, {900, 110}},

@@ -135,6 +135,9 @@ void BuildLevelWorld(GameSceneParts& parts) {
   cameraObject.transform().SetLocalEulerAngles(kCameraAngles);
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = kFieldOfView;
+  // A phone taller than the 9:16 reference sees the level's whole width, and more of it ahead
+  // and behind, through a taller view; the hole phase, the run and the fight all draw with it.
+  camera.fitWidthAspect = 1080.0f / 1920.0f;
   camera.nearClipPlane = 0.5f;
   camera.farClipPlane = 200;
   camera.backgroundColor = scene::palette::kSky;

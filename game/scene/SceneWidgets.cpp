@@ -126,7 +126,9 @@ engine::Canvas& MakeCanvas(engine::Transform* parent, std::string name, int sort
   go.SetLayer(engine::Layers::kUI);
   auto& canvas = go.AddComponent<engine::Canvas>();
   canvas.sortOrder = sortOrder;
-  go.AddComponent<engine::CanvasScaler>();  // letterboxed 1080 x 1920: the layout never stretches
+  // The 1080 x 1920 layout at the scale that fits it whole, the canvas grown to the whole window: on
+  // a tall phone the interface gets more height, with every panel at the edge it is anchored to.
+  go.AddComponent<engine::CanvasScaler>().screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
   return canvas;
 }
 

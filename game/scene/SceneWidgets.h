@@ -87,7 +87,6 @@ ButtonParts MakeButton(engine::Transform& parent, std::string name, const Place&
                        const engine::Color& color, std::string_view label, float labelSize = 60,
                        bool keepsHome = true);
 
-// A root canvas of its own (screen overlay, letterboxed 1080 x 1920) drawn at `sortOrder`.
 // An entry of the home screen's right column: an icon over its caption, at `fromTop` reference
 // pixels below the top edge, hidden until the screen that owns it shows it.
 ButtonParts MakeColumnEntry(engine::Transform& canvas, std::string name, float fromTop,
@@ -100,6 +99,8 @@ engine::GameObject& MakeAlertBadge(engine::Transform& button, std::string name =
 // and listed with the modals that play puts away.
 void AddHomeModal(HomeScreenView& view, engine::GameObject& panel, engine::GameObject& entry);
 
+// A root canvas of its own (screen overlay) drawn at `sortOrder`: the 1080 x 1920 reference
+// canvas fits the window whole and the canvas grows to the window's shape (CanvasScaler's Expand).
 engine::Canvas& MakeCanvas(engine::Transform* parent, std::string name, int sortOrder);
 
 // The icons "<sprite=N>" shows in a text, by atlas names.

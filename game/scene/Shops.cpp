@@ -24,6 +24,10 @@ using engine::Color;
 using engine::GameObject;
 namespace palette = scene::palette;
 
+namespace {
+constexpr float kCountersBand = 220;  // reference units at the top left to the counters
+}  // namespace
+
 void Burst::OnEnable() {
   engine::Transform& t = transform();
   engine::DOKill(t);
@@ -46,9 +50,12 @@ Panel MakePanel(engine::Transform& canvas, const std::string& name, std::string_
   GameObject& root = scene::FullNode(canvas, name);
   panel.root = &root;
   panel.group = &root.AddComponent<engine::CanvasGroup>();
-  // Below the coin and gem counters, so the balance stays in sight while shopping.
+  // From the bottom edge up to the coin and gem counters, so the balance stays in sight while
+  // shopping: 1700 units on a 9:16 screen, taller on a taller one (its contents hang from the top).
   GameObject& body =
       scene::Node(root.transform(), name + "Body", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 1700}});
+  body.rectTransform()->SetAnchors({0.5f, 0}, {0.5f, 1});
+  body.rectTransform()->SetSizeDelta({1080, -kCountersBand});
   scene::AddImage(body, "panel", color, /*raycast*/ true);
   panel.body = &body;
   scene::Label(body.transform(), "Title", title, {{0.5f, 1}, {0.5f, 1}, {0, -24}, {800, 110}},

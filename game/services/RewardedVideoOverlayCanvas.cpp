@@ -39,7 +39,7 @@ void RewardedVideoOverlayCanvas::Build() {
   auto& canvas = root.AddComponent<engine::Canvas>();
   canvas.sortOrder = kSortOrder;
   auto& scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler.screenMatchMode = engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+  scaler.screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;  // like the game's canvases
 
   engine::GameObject& panel = engine::CreateUIObject("VideoPanel", &root.transform());
   Rect(panel).Stretch();

@@ -239,11 +239,8 @@ void GameManager::GameSettings() {
   engine::Application::targetFrameRate = 60;
   engine::Application::vSyncCount = 0;
   engine::Application::multiTouchEnabled = false;
-  // Tall phones (beyond 19:10) see more of the floor through a wider view.
-  const engine::Vector2 screen = engine::Input::screenSize();
-  if (screen.x > 0 && screen.y / screen.x > 1.9f) {
-    if (engine::Camera* main = engine::Camera::main()) main->fieldOfView += 10;
-  }
+  // Tall phones see more of the floor through a taller view: the main camera keeps the reference
+  // screen's width at any shape (Camera::fitWidthAspect), so no step is added here.
   engine::Application::screenNeverSleeps = true;
   engine::Time::SetTimeScale(1);
 }

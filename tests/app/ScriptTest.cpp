@@ -4,6 +4,10 @@
 #include "app/Script.h"
 #include "engine/core/Input.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace pitmaw::app {
 namespace {
@@ -60,6 +64,8 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
       {"nan tap 1 2", "starts with its time"},
       {"1 tap 1e999 2", "expected X Y"},
       {"1 drag 0 0 10 10 nan", "expected X1 Y1 X2 Y2 SECONDS"},
+      {"1 tap 9Lives", "expected X Y or an object's name"},  // a name starts with a letter
+      {"1 down LevelMenuButton", "expected X Y"},            // only a tap takes a name
   };
   for (const auto& c : cases) {
     std::string error;
@@ -87,6 +93,42 @@ TEST(Script, CanvasPointsMapToTheLetterboxedWindow) {
   EXPECT_EQ(Script::CanvasToScreen({1080, 1920}), engine::Vector2(540, 960));
   engine::Input::SetScreenSize({1000, 960});  // a wide window: the canvas is centred
   EXPECT_EQ(Script::CanvasToScreen({0, 0}), engine::Vector2(230, 0));
+}
+
+// A tap by name presses on the middle of the named object wherever the window's shape puts it (a
+// button hanging from the top of a tall phone's screen), and skips a name that is not shown.
+TEST(Script, ATapByNameFindsTheShownObject) {
+  engine::Engine engine;
+  engine::Input::SetScreenSize({390, 844});
+  engine::GameObject& root = engine::CreateUIObject("Canvas");
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  root.AddComponent<engine::CanvasScaler>().screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
+  canvas.UpdateMapping(engine::Input::screenSize());  // what the interface system does every frame
+  engine::GameObject& button = engine::CreateUIObject("LevelMenuButton", &root.transform());
+  engine::RectTransform& rect = *button.rectTransform();
+  rect.SetAnchors({0, 1}, {0, 1});
+  rect.SetPivot({0, 1});
+  rect.SetAnchoredPosition({30, -180});
+  rect.SetSizeDelta({300, 110});
+
+  std::string error;
+  auto script = Script::Parse("0 tap LevelMenuButton\n0.5 tap Hidden_Panel-2", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->events().size(), 4u);
+  EXPECT_EQ(script->events()[0].target, "LevelMenuButton");
+  const float scale = 390.0f / 1080;  // the reference width matched
+  const engine::Vector2 middle{(30 + 150) * scale, 844 - (180 + 55) * scale};
+  const auto on = Script::ObjectOnScreen("LevelMenuButton");
+  ASSERT_TRUE(on);
+  EXPECT_NEAR(on->x, middle.x, 1e-3f);
+  EXPECT_NEAR(on->y, middle.y, 1e-3f);
+  script->PollInput();
+  EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+  EXPECT_NEAR(engine::Input::mousePosition().x, middle.x, 1e-3f);
+  EXPECT_NEAR(engine::Input::mousePosition().y, middle.y, 1e-3f);
+  button.SetActive(false);
+  EXPECT_FALSE(Script::ObjectOnScreen("LevelMenuButton")) << "a hidden object is not tapped";
+  EXPECT_FALSE(Script::ObjectOnScreen("Hidden_Panel-2"));
 }
 
 }  // namespace

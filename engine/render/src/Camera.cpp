@@ -21,6 +21,14 @@ int Camera::pixelHeight() const {
 }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
+float Camera::verticalFieldOfView() const {
+  const float fov = std::clamp(fieldOfView, 1e-2f, 179.0f);
+  const float a = aspect();
+  if (fitWidthAspect <= 0 || a >= fitWidthAspect) return fov;
+  const float tanHalf = std::tan(fov * math::kDeg2Rad * 0.5f) * fitWidthAspect / a;
+  return std::min(2 * std::atan(tanHalf) * math::kRad2Deg, 179.0f);
+}
+
 Matrix4 Camera::worldToCameraMatrix() const {
   // Scale on a camera's object does not change what it sees.
   const Transform& t = transform();
@@ -32,13 +40,12 @@ Matrix4 Camera::projectionMatrix() const {
   // Left-handed: view space looks down +z, as the world does.
   const float nearPlane = std::max(nearClipPlane, 1e-4f);
   const float farPlane = std::max(farClipPlane, nearPlane + 1e-3f);
-  const float fov = std::clamp(fieldOfView, 1e-2f, 179.0f) * math::kDeg2Rad;
-  return glm::perspectiveLH_NO(fov, aspect(), nearPlane, farPlane);
+  return glm::perspectiveLH_NO(verticalFieldOfView() * math::kDeg2Rad, aspect(), nearPlane, farPlane);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
   const Vector3 v = Vector3(worldToCameraMatrix() * Vector4(world, 1));
-  const float tanHalf = std::tan(std::clamp(fieldOfView, 1e-2f, 179.0f) * math::kDeg2Rad * 0.5f);
+  const float tanHalf = std::tan(verticalFieldOfView() * math::kDeg2Rad * 0.5f);
   // A point exactly in the camera's plane has no screen position; keep it finite.
   const float z = std::abs(v.z) < 1e-6f ? 1e-6f : v.z;
   const float ndcX = v.x / (z * tanHalf * aspect());
@@ -52,7 +59,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-  const float tanHalf = std::tan(std::clamp(fieldOfView, 1e-2f, 179.0f) * math::kDeg2Rad * 0.5f);
+  const float tanHalf = std::tan(verticalFieldOfView() * math::kDeg2Rad * 0.5f);
   const float ndcX = screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f;
   const float ndcY = screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f;
   const Vector3 view(ndcX * screen.z * tanHalf * aspect(), ndcY * screen.z * tanHalf, screen.z);

@@ -23,6 +23,12 @@ CanvasScaler::Mapping CanvasScaler::Compute(Vector2 screen) const {
     m.offset = (screen - ref * m.scale) * 0.5f;
     return m;
   }
+  if (screenMatchMode == ScreenMatchMode::Expand) {
+    m.scale = std::min(sx, sy);
+    // The matched side is the reference's exactly (no rounding drift on a 9:16 window).
+    m.canvasSize = sx <= sy ? Vector2(ref.x, screen.y / m.scale) : Vector2(screen.x / m.scale, ref.y);
+    return m;
+  }
   const float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   m.scale = std::exp2(std::log2(sx) * (1 - t) + std::log2(sy) * t);
   m.canvasSize = screen / m.scale;

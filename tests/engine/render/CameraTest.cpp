@@ -110,3 +110,41 @@ TEST(Camera, PixelSizeComesFromTheTargetAndMainPrefersTheTag) {
   tagged.SetEnabled(false);
   EXPECT_EQ(Camera::main(), &plain);
 }
+
+// A camera that keeps the reference width: on a window at least that wide nothing changes; on a
+// tall phone the vertical view widens so the points at the reference view's left and right edges
+// are still at the window's edges.
+TEST(Camera, FitWidthKeepsTheReferenceWidthOnATallWindow) {
+  CameraWorld w;
+  Camera& c = w.Make({0, 0, 0}, {0, 0, 0});
+  c.fitWidthAspect = 540.0f / 960.0f;
+  EXPECT_FLOAT_EQ(c.verticalFieldOfView(), 60) << "a 9:16 window draws with the field of view as set";
+  const float edge = 10 * std::tan(30 * math::kDeg2Rad) * 540.0f / 960.0f;  // reference half width at 10 m
+  struct Case {
+    int width, height;
+    float fov;  // the expected vertical field of view
+  };
+  const Case cases[] = {
+      {390, 844,
+       2 * std::atan(std::tan(30 * math::kDeg2Rad) * (540.0f / 960) / (390.0f / 844)) * math::kRad2Deg},
+      {1170, 2532,
+       2 * std::atan(std::tan(30 * math::kDeg2Rad) * (540.0f / 960) / (1170.0f / 2532)) * math::kRad2Deg},
+      {1280, 720, 60},  // wider than the reference: the height is kept, the sides show more
+  };
+  for (const Case& k : cases) {
+    w.renderer.SetSize(k.width, k.height);
+    EXPECT_NEAR(c.verticalFieldOfView(), k.fov, 1e-3f) << k.width << "x" << k.height;
+    if (k.width * 960 < k.height * 540) {
+      EXPECT_NEAR(c.WorldToScreenPoint({edge, 0, 10}).x, static_cast<float>(k.width), 1e-2f);
+      EXPECT_NEAR(c.WorldToScreenPoint({-edge, 0, 10}).x, 0, 1e-2f);
+      // The drawing matrix agrees with the screen mapping.
+      const Vector4 clip = c.projectionMatrix() * c.worldToCameraMatrix() * Vector4(edge, 0, 10, 1);
+      EXPECT_NEAR(clip.x / clip.w, 1, 1e-4f);
+    }
+  }
+  EXPECT_GT(cases[0].fov, 69);  // 9:19.5 sees about ten degrees more than 9:16
+  EXPECT_LT(cases[0].fov, 71);
+  c.fitWidthAspect = 0;
+  w.renderer.SetSize(390, 844);
+  EXPECT_FLOAT_EQ(c.verticalFieldOfView(), 60) << "without a fit the vertical view is kept";
+}

@@ -21,7 +21,11 @@ class Camera final : public Component {
  public:
   enum class ClearFlags : uint8_t { SolidColor, DepthOnly, Nothing };
 
-  float fieldOfView = 60.0f;     // vertical, degrees
+  float fieldOfView = 60.0f;  // vertical, degrees (on a target at least fitWidthAspect wide)
+  // > 0: on a target narrower than this width / height, the vertical view widens so that the
+  // view is as wide as it is at this aspect: a tall phone sees the width a reference screen sees,
+  // and more above and below. 0: the vertical field of view is the same on every shape.
+  float fitWidthAspect = 0;
   float nearClipPlane = 0.3f;    // metres
   float farClipPlane = 1000.0f;  // metres
   ClearFlags clearFlags = ClearFlags::SolidColor;
@@ -37,6 +41,8 @@ class Camera final : public Component {
   [[nodiscard]] int pixelWidth() const;
   [[nodiscard]] int pixelHeight() const;
   [[nodiscard]] float aspect() const;
+  // The vertical field of view drawn with, degrees: fieldOfView, widened by fitWidthAspect.
+  [[nodiscard]] float verticalFieldOfView() const;
 
   [[nodiscard]] Matrix4 worldToCameraMatrix() const;
   [[nodiscard]] Matrix4 projectionMatrix() const;

@@ -6,6 +6,11 @@
 //   MatchWidthOrHeight: the scale is taken from the width (match 0), the height (match 1) or
 //     between them (geometric blend), and the canvas grows or shrinks to fill the window, so
 //     anchors reach the window's edges.
+//   Expand: the scale of Letterbox (the reference canvas fits whole), but the canvas grows to the
+//     whole window: a tall phone matches the reference width and gets a taller canvas, a wide
+//     window matches the height and gets a wider one. The reference canvas sits centred inside
+//     it, anchors reach the window's edges and nothing authored for the reference shrinks, so
+//     what does not overlap on the reference canvas does not overlap on any window.
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -13,7 +18,7 @@ namespace engine {
 
 class CanvasScaler final : public Component {
  public:
-  enum class ScreenMatchMode { Letterbox, MatchWidthOrHeight };
+  enum class ScreenMatchMode { Letterbox, MatchWidthOrHeight, Expand };
 
   Vector2 referenceResolution{1080, 1920};
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Letterbox;
