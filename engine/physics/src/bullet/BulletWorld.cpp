@@ -56,6 +56,7 @@ WorldImpl::WorldImpl(const PhysicsWorld::Settings& settings)
   _bodies.reserve(expected);
   _colliders.reserve(expected);
   _scratchColliders.reserve(64);
+  _scratchManifolds.reserve(8);
   _joints.reserve(64);
   _queryStack.reserve(256);
   _matrixSeen = Physics::layerMatrixVersion();
