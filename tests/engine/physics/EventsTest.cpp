@@ -5,6 +5,7 @@
 namespace pitmaw::testing {
 namespace {
 
+using engine::GameObject;
 using engine::Rigidbody;
 using engine::Vector3;
 
@@ -167,6 +168,33 @@ TEST_F(PhysicsTest, KinematicBodiesMeetTriggersButNotStaticColliders) {
   EXPECT_NEAR(mover.transform().position().x, -2, 1e-3f);
   EXPECT_EQ(events.Count("CollisionEnter"), 0);
   EXPECT_EQ(events.Count("TriggerEnter", "Zone"), 1);
+}
+
+TEST_F(PhysicsTest, ATriggerResizedInPlaceEntersOnceAndExitsWhenItNoLongerTouches) {
+  // A projectile's trigger, growing and shrinking where it stands, against a box 0.6 m away.
+  // Rows: the scale the sphere (radius 0.5 m) grows to, and the events by then.
+  StaticBox("Target", Vector3(0.8f, 0, 0), Vector3(0.4f));
+  GameObject& shot = Object("Shot", Vector3(0, 0, 0));
+  shot.AddComponent<Rigidbody>().SetIsKinematic(true);
+  shot.AddComponent<engine::SphereCollider>().SetIsTrigger(true);
+  auto& events = shot.AddComponent<EventRecorder>();
+  struct Row {
+    float scale;
+    int enters, exits;
+  };
+  float scale = 1;
+  for (const Row& row : {Row{1.1f, 0, 0}, Row{2.0f, 1, 0}, Row{2.5f, 1, 0}, Row{1.3f, 1, 0}, Row{1.0f, 1, 1},
+                         Row{2.0f, 2, 1}, Row{0.0f, 2, 2}}) {
+    const float from = scale;
+    for (int i = 1; i <= 20; ++i) {  // one step of size each physics step
+      scale = from + (row.scale - from) * static_cast<float>(i) / 20;
+      shot.transform().SetLocalScale(Vector3(scale));
+      Run(0.02);
+    }
+    Run(0.1);
+    EXPECT_EQ(events.Count("TriggerEnter", "Target"), row.enters) << "at scale " << row.scale;
+    EXPECT_EQ(events.Count("TriggerExit", "Target"), row.exits) << "at scale " << row.scale;
+  }
 }
 
 TEST_F(PhysicsTest, ABodyMovedWhileItsCollidersAreOffRejoinsWhereItsTransformIs) {
