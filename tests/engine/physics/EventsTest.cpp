@@ -197,6 +197,43 @@ TEST_F(PhysicsTest, ATriggerResizedInPlaceEntersOnceAndExitsWhenItNoLongerTouche
   }
 }
 
+// Many bodies leaving their bounds make the broadphase find pairs once per step, few make it
+// find them at once; it switches between steps. Bodies that join in either mode, or as it
+// switches back, meet the trigger they start in.
+class BroadphaseModeTest : public PhysicsTest {
+ protected:
+  void ProbesJoinAZoneAsMoversStop(int movers) {
+    auto& zone = StaticBox("Zone", Vector3(0, 0, 0), Vector3(2, 1, 2));
+    zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    auto& events = zone.AddComponent<EventRecorder>();
+    std::vector<GameObject*> flying;
+    for (int i = 0; i < movers; ++i) {
+      GameObject& m = Object("Mover", Vector3(10 + static_cast<float>(i), 0, 0));
+      m.AddComponent<Rigidbody>().SetIsKinematic(true);
+      m.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
+      flying.push_back(&m);
+    }
+    for (int step = 0; step < 25; ++step) {
+      for (GameObject* m : flying) m->transform().Translate(Vector3(0, 0, 1));
+      Run(0.02);
+    }
+    // The movers stop; a still probe joins every step as the broadphase switches back. A probe
+    // whose pairs were left for a once-per-step search that never came would never enter.
+    constexpr int kProbes = 10;
+    for (int i = 0; i < kProbes; ++i) {
+      GameObject& probe = Object("Probe", Vector3(-0.9f + 0.2f * static_cast<float>(i), 0, 0));
+      probe.AddComponent<Rigidbody>().SetIsKinematic(true);
+      probe.AddComponent<engine::SphereCollider>().SetRadius(0.05f);
+      Run(0.02);
+    }
+    Run(0.2);
+    EXPECT_EQ(events.Count("TriggerEnter", "Probe"), kProbes);
+  }
+};
+
+TEST_F(BroadphaseModeTest, PairsAreFoundWhenFewBodiesLeaveTheirBounds) { ProbesJoinAZoneAsMoversStop(0); }
+TEST_F(BroadphaseModeTest, PairsAreFoundWhenManyBodiesLeaveTheirBounds) { ProbesJoinAZoneAsMoversStop(40); }
+
 TEST_F(PhysicsTest, ABodyMovedWhileItsCollidersAreOffRejoinsWhereItsTransformIs) {
   auto& zone = StaticBox("Zone", Vector3(0, 5, 0), Vector3(1, 1, 1));
   zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
