@@ -115,13 +115,15 @@ void Engine::AddSystem(FrameSystem& system) {
 void Engine::RemoveSystem(FrameSystem& system) { std::erase(_systems, &system); }
 
 template <class Fn>
-void Engine::ForEachActive(Fn&& fn) {
-  // Components added during this walk run from the next frame; destroyed ones are null or marked.
-  const auto& list = _own->scenes.components();
-  const size_t count = list.size();
-  for (size_t i = 0; i < count && i < list.size(); ++i) {
-    Component* c = list[i];
-    if (c && c->isActiveAndEnabled()) fn(*c);
+void Engine::ForEachActive(FrameHook hook, Fn&& fn) {
+  // Only the components whose type overrides the hook. Components added during this walk run
+  // from the next frame; destroyed ones are null or marked inactive.
+  const SceneManager::ComponentList& list = _own->scenes.componentsWith(hook);
+  const size_t count = list.items.size();
+  for (size_t i = 0; i < count && i < list.items.size(); ++i) {
+    assert(list.active[i] == (list.items[i] && list.items[i]->isActiveAndEnabled()) &&
+           "a component's active flag is stale: SceneManager::ActiveChanged was not told");
+    if (list.active[i]) fn(*list.items[i]);
   }
 }
 
@@ -140,7 +142,7 @@ void Engine::Frame(double realDelta) {
   // 3. Fixed steps: FixedUpdate, the physics step, then the events it buffered.
   while (Time::ConsumeFixedStep()) {
     Time::BeginFixedStep();
-    ForEachActive([](Component& c) {
+    ForEachActive(FrameHook::FixedUpdate, [](Component& c) {
       if (c._started) c.FixedUpdate();
     });
     for (FrameSystem* s : _systems) s->FixedStep(Time::fixedDeltaTime());
@@ -151,16 +153,17 @@ void Engine::Frame(double realDelta) {
 
   // 4. Start of components that have not started, then Update.
   {
-    const auto& list = scenes.components();
-    for (size_t i = 0; i < list.size(); ++i) {  // live size: Start may create components that start now
-      Component* c = list[i];
-      if (c && !c->_started && c->isActiveAndEnabled()) {
-        c->_started = true;
-        c->Start();
-      }
+    const SceneManager::ComponentList& list = scenes.unstarted();
+    for (size_t i = 0; i < list.items.size(); ++i) {  // live size: Start may create components that start now
+      assert(list.active[i] == (list.items[i] && list.items[i]->isActiveAndEnabled()) &&
+             "a component's active flag is stale: SceneManager::ActiveChanged was not told");
+      if (!list.active[i]) continue;
+      Component& c = *list.items[i];
+      scenes.MarkStarted(c);
+      c.Start();
     }
   }
-  ForEachActive([](Component& c) {
+  ForEachActive(FrameHook::Update, [](Component& c) {
     if (c._started) c.Update();
   });
 
@@ -176,7 +179,7 @@ void Engine::Frame(double realDelta) {
   _own->tweens.Update(Time::deltaTime(), Time::unscaledDeltaTime());
 
   // 8. LateUpdate.
-  ForEachActive([](Component& c) {
+  ForEachActive(FrameHook::LateUpdate, [](Component& c) {
     if (c._started) c.LateUpdate();
   });
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ Transform& Component::transform() const { return _gameObject->transform(); }
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
+  SceneManager::Get().ActiveChanged(*this);
   if (enabled)
     Lifecycle::EnableComponent(*this);
   else

@@ -32,10 +32,11 @@ void GameObject::SetLayerRecursively(int layer) {
   for (Transform* child : transform().children()) child->gameObject().SetLayerRecursively(layer);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
   assert(!_destroyed && "AddComponent on a destroyed object");
   Component& c = *component;
   c._gameObject = this;
+  c._hooks = hooks;
   _components.push_back(std::move(component));
   SceneManager::Get().Track(c);
   if (_activeInHierarchy) Lifecycle::EnableComponent(c);
@@ -52,6 +53,8 @@ void GameObject::RefreshActive(bool parentActive) {
   const bool now = parentActive && _activeSelf && !_destroyed && _scene != nullptr;
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
+  SceneManager& scenes = SceneManager::Get();
+  for (auto& c : _components) scenes.ActiveChanged(*c);
   if (now) {
     Lifecycle::Activate(*this);
   } else {

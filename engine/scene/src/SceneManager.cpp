@@ -93,21 +93,64 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadUnusedAssets() {
   return op;
 }
 
-void SceneManager::Track(Component& component) {
-  component._slot = _components.size();
-  _components.push_back(&component);
+void SceneManager::Track(Component& c) {
+  const uint8_t active = c.isActiveAndEnabled() ? 1 : 0;
+  const auto list = [&c, active, this](size_t which) {
+    ComponentList& l = _lists[which];
+    c._slots[which] = static_cast<uint32_t>(l.items.size());
+    l.items.push_back(&c);
+    l.active.push_back(active);
+  };
+  list(Component::kAll);
+  if (!c._started) list(Component::kUnstarted);
+  for (FrameHook hook : {FrameHook::FixedUpdate, FrameHook::Update, FrameHook::LateUpdate})
+    if (c._hooks & static_cast<uint8_t>(hook)) list(ListOf(hook));
+}
+
+void SceneManager::Untrack(Component& c, size_t which) {
+  const uint32_t slot = c._slots[which];
+  if (slot == Component::kNotListed) return;
+  ComponentList& l = _lists[which];
+  assert(slot < l.items.size() && l.items[slot] == &c && "a component list is out of order");
+  l.items[slot] = nullptr;
+  l.active[slot] = 0;
+  c._slots[which] = Component::kNotListed;
+  ++_nullEntries;
+}
+
+void SceneManager::Untrack(Component& c) {
+  for (size_t which = 0; which < Component::kListCount; ++which) Untrack(c, which);
+}
+
+void SceneManager::ActiveChanged(Component& c) {
+  const uint8_t active = c.isActiveAndEnabled() ? 1 : 0;
+  for (size_t which = 0; which < Component::kListCount; ++which)
+    if (const uint32_t slot = c._slots[which]; slot != Component::kNotListed)
+      _lists[which].active[slot] = active;
+}
+
+void SceneManager::MarkStarted(Component& c) {
+  c._started = true;
+  Untrack(c, Component::kUnstarted);
 }
 
 void SceneManager::Compact() {
-  if (_nullComponents == 0) return;
-  size_t out = 0;
-  for (Component* c : _components) {
-    if (!c) continue;
-    c->_slot = out;
-    _components[out++] = c;
+  if (_nullEntries == 0) return;
+  for (size_t which = 0; which < Component::kListCount; ++which) {
+    ComponentList& l = _lists[which];
+    size_t out = 0;
+    for (size_t i = 0; i < l.items.size(); ++i) {
+      Component* c = l.items[i];
+      if (!c) continue;
+      c->_slots[which] = static_cast<uint32_t>(out);
+      l.items[out] = c;
+      l.active[out] = l.active[i];
+      ++out;
+    }
+    l.items.resize(out);
+    l.active.resize(out);
   }
-  _components.resize(out);
-  _nullComponents = 0;
+  _nullEntries = 0;
 }
 
 void Destroy(GameObject& object, float delay) {
@@ -140,6 +183,7 @@ void Destroy(Component& component, float delay) {
   }
   Lifecycle::DisableComponent(component);
   component._destroyed = true;
+  sm.ActiveChanged(component);
   if (Lifecycle::onDestroyRequested) Lifecycle::onDestroyRequested(component);
   sm._destroyComponentQueue.emplace_back(&component);
 }
@@ -175,8 +219,7 @@ void SceneManager::FlushDestroyed() {
       Component* c = ref.Get();
       if (!c) continue;
       Lifecycle::DestroyComponent(*c);
-      _components[c->_slot] = nullptr;
-      ++_nullComponents;
+      Untrack(*c);
       auto& list = c->_gameObject->_components;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
@@ -201,14 +244,8 @@ void SceneManager::FlushDestroyed() {
       }
       subtree.clear();
       CollectSubtree(*root, subtree);
-      for (GameObject* go : subtree) {
-        for (auto& c : go->_components) {
-          if (c->_slot < _components.size() && _components[c->_slot] == c.get()) {
-            _components[c->_slot] = nullptr;
-            ++_nullComponents;
-          }
-        }
-      }
+      for (GameObject* go : subtree)
+        for (auto& c : go->_components) Untrack(*c);
       // Delete leaves first so no transform outlives its children's back pointers.
       for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* go = *it;
@@ -220,7 +257,7 @@ void SceneManager::FlushDestroyed() {
       }
     }
   }
-  Compact();
+  // The lists are compacted only at the end of a frame (Flush), never under a walk of them.
 }
 
 void SceneManager::PerformLoad(int buildIndex) {
@@ -262,6 +299,7 @@ void SceneManager::Flush() {
     unloadUnusedAssets.Invoke();
     for (auto& op : unloads) op->Complete();
   }
+  Compact();
 }
 
 void SceneManager::Reset() {
@@ -278,8 +316,11 @@ void SceneManager::Reset() {
   _pending.reset();
   _pendingUnloads.clear();
   _delayed.clear();
-  _components.clear();
-  _nullComponents = 0;
+  for (auto& list : _lists) {
+    list.items.clear();
+    list.active.clear();
+  }
+  _nullEntries = 0;
   sceneLoaded.RemoveAllListeners();
   sceneUnloading.RemoveAllListeners();
   unloadUnusedAssets.RemoveAllListeners();

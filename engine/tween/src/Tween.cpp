@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Installed.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Sequence.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace engine {
 
@@ -93,8 +95,11 @@ Tween& Tween::SetTarget(const Object& target, const Object& owner) {
   return SetTarget(target.Id(), owner.Id());
 }
 Tween& Tween::SetTarget(ObjectId target, ObjectId owner) {
+  detail::TweenEngine& engine = Installed<detail::TweenEngine>::Get();
+  engine.CountTargets(*this, -1);
   _target = target;
   _owner = owner;
+  engine.CountTargets(*this, 1);
   if (_target || _owner) {
     _flags |= kHasTarget;
   } else {

@@ -137,10 +137,12 @@ void TweenEngine::Release(Tween* t) {
     for (auto& step : s->_steps)
       if (step.tween) Release(step.tween);
     s->ClearSteps();
+    CountTargets(*s, -1);
     s->ResetRecord();
     _sequences.Release(s);
     return;
   }
+  CountTargets(*t, -1);
   t->ResetRecord();
   _tweens.Release(t);
 }

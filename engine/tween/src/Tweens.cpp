@@ -30,7 +30,7 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
 int Tweens::Kill(const Object& target, bool complete) { return Kill(target.Id(), complete); }
 
 int Tweens::Kill(ObjectId target, bool complete) {
-  if (!target) return 0;
+  if (!State().MayTarget(target)) return 0;
   return State().KillWhere([target](const Tween& t) { return t._target == target || t._owner == target; },
                            complete);
 }
@@ -45,6 +45,7 @@ int Tweens::KillAll(bool complete) {
 
 bool Tweens::IsTweening(const Object& target) {
   const ObjectId id = target.Id();
+  if (!State().MayTarget(id)) return false;
   return State().Any([id](const Tween& t) { return t._target == id || t._owner == id; });
 }
 

@@ -5,6 +5,7 @@
 namespace pitmaw::testing {
 namespace {
 
+using engine::GameObject;
 using engine::Rigidbody;
 using engine::Vector3;
 
@@ -168,6 +169,70 @@ TEST_F(PhysicsTest, KinematicBodiesMeetTriggersButNotStaticColliders) {
   EXPECT_EQ(events.Count("CollisionEnter"), 0);
   EXPECT_EQ(events.Count("TriggerEnter", "Zone"), 1);
 }
+
+TEST_F(PhysicsTest, ATriggerResizedInPlaceEntersOnceAndExitsWhenItNoLongerTouches) {
+  // A projectile's trigger, growing and shrinking where it stands, against a box 0.6 m away.
+  // Rows: the scale the sphere (radius 0.5 m) grows to, and the events by then.
+  StaticBox("Target", Vector3(0.8f, 0, 0), Vector3(0.4f));
+  GameObject& shot = Object("Shot", Vector3(0, 0, 0));
+  shot.AddComponent<Rigidbody>().SetIsKinematic(true);
+  shot.AddComponent<engine::SphereCollider>().SetIsTrigger(true);
+  auto& events = shot.AddComponent<EventRecorder>();
+  struct Row {
+    float scale;
+    int enters, exits;
+  };
+  float scale = 1;
+  for (const Row& row : {Row{1.1f, 0, 0}, Row{2.0f, 1, 0}, Row{2.5f, 1, 0}, Row{1.3f, 1, 0}, Row{1.0f, 1, 1},
+                         Row{2.0f, 2, 1}, Row{0.0f, 2, 2}}) {
+    const float from = scale;
+    for (int i = 1; i <= 20; ++i) {  // one step of size each physics step
+      scale = from + (row.scale - from) * static_cast<float>(i) / 20;
+      shot.transform().SetLocalScale(Vector3(scale));
+      Run(0.02);
+    }
+    Run(0.1);
+    EXPECT_EQ(events.Count("TriggerEnter", "Target"), row.enters) << "at scale " << row.scale;
+    EXPECT_EQ(events.Count("TriggerExit", "Target"), row.exits) << "at scale " << row.scale;
+  }
+}
+
+// Many bodies leaving their bounds make the broadphase find pairs once per step, few make it
+// find them at once; it switches between steps. Bodies that join in either mode, or as it
+// switches back, meet the trigger they start in.
+class BroadphaseModeTest : public PhysicsTest {
+ protected:
+  void ProbesJoinAZoneAsMoversStop(int movers) {
+    auto& zone = StaticBox("Zone", Vector3(0, 0, 0), Vector3(2, 1, 2));
+    zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    auto& events = zone.AddComponent<EventRecorder>();
+    std::vector<GameObject*> flying;
+    for (int i = 0; i < movers; ++i) {
+      GameObject& m = Object("Mover", Vector3(10 + static_cast<float>(i), 0, 0));
+      m.AddComponent<Rigidbody>().SetIsKinematic(true);
+      m.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
+      flying.push_back(&m);
+    }
+    for (int step = 0; step < 25; ++step) {
+      for (GameObject* m : flying) m->transform().Translate(Vector3(0, 0, 1));
+      Run(0.02);
+    }
+    // The movers stop; a still probe joins every step as the broadphase switches back. A probe
+    // whose pairs were left for a once-per-step search that never came would never enter.
+    constexpr int kProbes = 10;
+    for (int i = 0; i < kProbes; ++i) {
+      GameObject& probe = Object("Probe", Vector3(-0.9f + 0.2f * static_cast<float>(i), 0, 0));
+      probe.AddComponent<Rigidbody>().SetIsKinematic(true);
+      probe.AddComponent<engine::SphereCollider>().SetRadius(0.05f);
+      Run(0.02);
+    }
+    Run(0.2);
+    EXPECT_EQ(events.Count("TriggerEnter", "Probe"), kProbes);
+  }
+};
+
+TEST_F(BroadphaseModeTest, PairsAreFoundWhenFewBodiesLeaveTheirBounds) { ProbesJoinAZoneAsMoversStop(0); }
+TEST_F(BroadphaseModeTest, PairsAreFoundWhenManyBodiesLeaveTheirBounds) { ProbesJoinAZoneAsMoversStop(40); }
 
 TEST_F(PhysicsTest, ABodyMovedWhileItsCollidersAreOffRejoinsWhereItsTransformIs) {
   auto& zone = StaticBox("Zone", Vector3(0, 5, 0), Vector3(1, 1, 1));

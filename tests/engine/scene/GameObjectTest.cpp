@@ -127,3 +127,89 @@ TEST(GameObject, ApplicationPauseAndQuitReachActiveComponents) {
   EXPECT_EQ(j, (Journal{"a.Pause", "a.Resume", "a.Quit"}));
   EXPECT_TRUE(world.engine.quitRequested());
 }
+
+TEST(GameObject, ChangesMadeDuringUpdateReachOnlyTheComponentsNotWalkedYet) {
+  Journal j;  // outlives the world, whose teardown still calls into the recorders
+  TestWorld world;
+  GameObject& hidden = CreateGameObject("hidden");
+  hidden.SetActive(false);
+  auto& b = CreateGameObject("b").AddComponent<Recorder>(j, "b");
+  auto& a = CreateGameObject("a").AddComponent<Recorder>(j, "a");
+  auto& c = CreateGameObject("c").AddComponent<Recorder>(j, "c");
+  auto& d = CreateGameObject("d").AddComponent<Recorder>(j, "d");
+  GameObject& g = CreateGameObject("g");
+  g.AddComponent<Recorder>(j, "g");
+  GameObject& f = CreateGameObject("f");
+  f.AddComponent<Recorder>(j, "f");
+  auto& e = CreateGameObject("e").AddComponent<Recorder>(j, "e");
+  d.SetEnabled(false);  // never started
+  world.Frames(1);
+  b.SetEnabled(false);
+  bool once = true;
+  a.onUpdate = [&](Recorder&) {
+    if (!once) return;
+    once = false;
+    c.SetEnabled(false);                                   // later in creation order: skipped from now
+    d.SetEnabled(true);                                    // starts next frame, before its first Update
+    g.transform().SetParent(&hidden.transform());          // under an inactive parent: no Update
+    Destroy(f);                                            // hidden now, deleted at the end of the frame
+    CreateGameObject("n").AddComponent<Recorder>(j, "n");  // from the next frame
+  };
+  e.onUpdate = [&](Recorder&) { b.SetEnabled(true); };  // b was walked already this frame
+  j.clear();
+  world.Frames(1);
+  EXPECT_EQ(Only(j, ".Update"), (Journal{"a.Update", "e.Update"}));
+  EXPECT_EQ(Only(j, "LateUpdate"), (Journal{"b.LateUpdate", "a.LateUpdate", "e.LateUpdate"}));
+  EXPECT_EQ(Only(j, "f.On"), (Journal{"f.OnDisable", "f.OnDestroy"}));
+  EXPECT_EQ(Only(j, "g.On"), (Journal{"g.OnDisable"}));
+  j.clear();
+  world.Frames(1);
+  EXPECT_EQ(Only(j, "Start"), (Journal{"d.Start", "n.Start"}));
+  EXPECT_EQ(Only(j, ".Update"), (Journal{"b.Update", "a.Update", "d.Update", "e.Update", "n.Update"}));
+  g.transform().SetParent(nullptr);
+  j.clear();
+  world.Frames(1);
+  EXPECT_EQ(Only(j, ".Update"),
+            (Journal{"b.Update", "a.Update", "d.Update", "g.Update", "e.Update", "n.Update"}));
+}
+
+namespace {
+
+// Overrides one hook each, one of them where only the class itself can name it.
+class LateOnly : public Component {
+ public:
+  explicit LateOnly(Journal& j) : _j(j) {}
+  void Start() override { _j.push_back("late.Start"); }
+  void LateUpdate() override { _j.push_back("late.LateUpdate"); }
+
+ private:
+  Journal& _j;
+};
+
+class PrivateUpdate : public Component {
+ public:
+  explicit PrivateUpdate(Journal& j) : _j(j) {}
+
+ private:
+  void Update() override { _j.push_back("private.Update"); }
+  Journal& _j;
+};
+
+class Silent : public Component {};
+
+}  // namespace
+
+TEST(GameObject, AComponentGetsTheFrameHooksItsTypeOverridesInCreationOrder) {
+  Journal j;  // outlives the world, whose teardown still calls into the recorders
+  TestWorld world;
+  GameObject& go = CreateGameObject("go");
+  go.AddComponent<Recorder>(j, "first");
+  go.AddComponent<PrivateUpdate>(j);
+  go.AddComponent<Silent>();
+  go.AddComponent<LateOnly>(j);
+  go.AddComponent<Recorder>(j, "last");
+  world.Frames(1, 0.02);
+  EXPECT_EQ(Only(j, "Update"), (Journal{"first.Update", "private.Update", "last.Update", "first.LateUpdate",
+                                        "late.LateUpdate", "last.LateUpdate"}));
+  EXPECT_EQ(Only(j, "Start"), (Journal{"first.Start", "late.Start", "last.Start"}));
+}

@@ -177,6 +177,46 @@ TEST_F(TweenTest, KillByTargetWithAndWithoutComplete) {
   EXPECT_EQ(Tweens::Kill(b), 0);
 }
 
+TEST_F(TweenTest, KillByTargetFollowsRetargetedRecycledAndNestedTweens) {
+  Box a, b;
+  Tween& moved = BoxTo(a, 10, 1);
+  moved.SetTarget(b);  // a has no tween left
+  EXPECT_FALSE(Tweens::IsTweening(a));
+  EXPECT_EQ(Tweens::Kill(a), 0);
+  EXPECT_TRUE(Tweens::IsTweening(b));
+
+  // A finished tween of a goes back to the pool and comes out again for b.
+  BoxTo(a, 10, 0.05f);
+  Run(0.1f);
+  EXPECT_FALSE(Tweens::IsTweening(a));
+  BoxTo(b, 10, 1);
+  EXPECT_EQ(Tweens::Kill(a), 0);
+
+  // An object in the slot of a dead one is not the dead one's target.
+  auto dead = std::make_unique<Box>();
+  const uint32_t slot = dead->Id().index;
+  BoxTo(*dead, 10, 1);
+  dead.reset();
+  Box heir;
+  ASSERT_EQ(heir.Id().index, slot);
+  EXPECT_FALSE(Tweens::IsTweening(heir));
+  EXPECT_EQ(Tweens::Kill(heir), 0);
+
+  // A tween of c inside a sequence is reached; the sequence and b's tweens go on.
+  Box c;
+  float x = 0;
+  Sequence& s = Tweens::Sequence();
+  s.Append(BoxTo(c, 5, 1)).Append(FloatTo(x, 1, 1));
+  EXPECT_EQ(Tweens::Kill(c), 1);
+  EXPECT_EQ(Tweens::Kill(c), 0);
+  const int bWrites = b.writes;
+  Run(0.5f);
+  EXPECT_EQ(c.writes, 0);
+  EXPECT_GT(b.writes, bWrites);
+  EXPECT_EQ(Tweens::Kill(b), 2);
+  EXPECT_EQ(Tweens::ActiveCount(), 1u);  // the sequence
+}
+
 TEST_F(TweenTest, KillAllAndKillById) {
   float x = 0, y = 0, z = 0;
   FloatTo(x, 1, 1).SetId(7);

@@ -176,6 +176,31 @@ void WorldImpl::RemovePairsOf(btBroadphaseProxy& proxy) {
   for (btDbvt& set : _broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, volume, _queryStack, remover);
 }
 
+void WorldImpl::ClearContactsOf(btBroadphaseProxy& proxy) {
+  // The same walk as RemovePairsOf; the pairs stay, only their contact points go.
+  struct Clearer final : btDbvt::ICollide {
+    btBroadphaseProxy* self;
+    btOverlappingPairCache* cache;
+    btManifoldArray* manifolds;
+    void Process(const btDbvtNode* leaf) override {
+      auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+      if (other == self) return;
+      btBroadphasePair* pair = cache->findPair(self, other);
+      if (!pair || !pair->m_algorithm) return;
+      manifolds->resize(0);
+      pair->m_algorithm->getAllContactManifolds(*manifolds);
+      for (int i = 0; i < manifolds->size(); ++i) (*manifolds)[i]->clearManifold();
+    }
+  } clearer;
+  clearer.self = &proxy;
+  clearer.cache = _world.getPairCache();
+  clearer.manifolds = &_scratchManifolds;
+  const auto& leaf = static_cast<btDbvtProxy&>(proxy).leaf;
+  if (!leaf) return;
+  const btDbvtVolume volume = leaf->volume;
+  for (btDbvt& set : _broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, volume, _queryStack, clearer);
+}
+
 void WorldImpl::Refilter(Body& body, bool force) {
   body.layer = body.layerObject->layer();
   body.layerSeen = body.layerObject->layerChangeCount();
@@ -345,18 +370,39 @@ Body& WorldImpl::MakeSingle(Collider& c, Body::Kind kind) {
 
 void WorldImpl::RebuildSingle(Body& b) {
   Collider& c = *b.colliders[0];
+  ColliderState& s = *c._state;
+  // What the trigger's pairs were built against, to tell a grown shape from any other change.
+  const btCollisionShape* before = s.shape;
+  const size_t beforeKind = s.convex.index();
+  btVector3 beforeLo(0, 0, 0), beforeHi(0, 0, 0);
+  if (before) before->getAabb(btTransform::getIdentity(), beforeLo, beforeHi);
   BuildShape(c);
   b.scaleSeen = AbsScale(c.transform());
-  b.object->setCollisionShape(c._state->shape);
-  if (!c._state->shape) {
+  b.object->setCollisionShape(s.shape);
+  if (!s.shape) {
     RemoveFromWorld(b);
     return;
   }
   PlaceSingle(b);
-  if (!b.inWorld)
+  if (!b.inWorld) {
     AddToWorld(b);
-  else
-    Refilter(b, true);
+    return;
+  }
+  // A trigger that keeps its convex shape of the same kind, resized (a projectile growing or
+  // shrinking every step), keeps its pairs: their collision algorithms suit the shape still.
+  // Grown, the new shape holds the old one and so its contact points; otherwise they are
+  // dropped, as a new pair would start, and the narrow phase finds the ones that still touch.
+  // Any other change drops the pairs so that they are built again against the new shape.
+  if (b.kind == Body::Kind::Trigger && before == s.shape && beforeKind == s.convex.index() &&
+      s.shape->isConvex()) {
+    btVector3 lo, hi;
+    s.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const bool grew = lo.x() <= beforeLo.x() && lo.y() <= beforeLo.y() && lo.z() <= beforeLo.z() &&
+                      hi.x() >= beforeHi.x() && hi.y() >= beforeHi.y() && hi.z() >= beforeHi.z();
+    if (!grew) ClearContactsOf(*b.object->getBroadphaseHandle());
+    return;
+  }
+  Refilter(b, true);
 }
 
 void WorldImpl::PlaceSingle(Body& b) {

@@ -24,6 +24,10 @@ btDefaultCollisionConstructionInfo PoolSizes(int expectedBodies) {
   return info;
 }
 
+// Share of the bounds updates of a step that moved a body out of its bounds, above which new
+// pairs are found once per step (see Step).
+constexpr btScalar kDeferredPairsRatio = 0.5f;
+
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
@@ -56,6 +60,7 @@ WorldImpl::WorldImpl(const PhysicsWorld::Settings& settings)
   _bodies.reserve(expected);
   _colliders.reserve(expected);
   _scratchColliders.reserve(64);
+  _scratchManifolds.reserve(8);
   _joints.reserve(64);
   _queryStack.reserve(256);
   _matrixSeen = Physics::layerMatrixVersion();
@@ -384,6 +389,13 @@ void WorldImpl::Step(float dt) {
   _stepping = true;
   _world.stepSimulation(dt, 0);
   _stepping = false;
+  // How the broadphase finds new pairs from the next step on. When most bodies that move leave
+  // their bounds (hundreds of projectiles and pieces in flight), once per step: the tree of moved
+  // bounds against both trees, in the step before the narrow phase. When few do (bodies
+  // resting and stirring inside their bounds), at once for each body that left them: the tree
+  // of moved bounds would hold every stirring body. The step has just found every pair due, so
+  // switching here leaves none behind.
+  _broadphase.m_deferedcollide = _broadphase.m_updates_ratio > kDeferredPairsRatio;
   WriteBackAfterStep();
 }
 

@@ -183,6 +183,7 @@ class WorldImpl {
   // Applies the body's layer; `force` also when it is unchanged (the shape or the pair rules changed).
   void Refilter(Body& body, bool force = false);
   void RemovePairsOf(btBroadphaseProxy& proxy);
+  void ClearContactsOf(btBroadphaseProxy& proxy);  // keeps its pairs, drops their contact points
   Body& MakeSingle(Collider& collider, Body::Kind kind);
   void RebuildSingle(Body& body);
   void ApplyBodyType(Body& body);
@@ -215,6 +216,7 @@ class WorldImpl {
   std::vector<Collider*> _colliders;  // every registered collider, parked ones too
   std::vector<Joint*> _joints;
   std::vector<Collider*> _scratchColliders;  // re-homing; grows at set-up only
+  btManifoldArray _scratchManifolds;         // ClearContactsOf; grows at warm-up only
   btAlignedObjectArray<const btDbvtNode*> _queryStack;
   Vector3 _gravity;
   uint32_t _nextColliderId = 1;

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+enum class FrameHook : uint8_t;  // engine/scene/Component.h
+
 class Engine {
  public:
   // One engine per process at a time (tests make a fresh one per case). Build it before
@@ -46,7 +48,7 @@ class Engine {
   struct Subsystems;
 
   template <class Fn>
-  void ForEachActive(Fn&& fn);
+  void ForEachActive(FrameHook hook, Fn&& fn);
 
   static inline Engine* _current = nullptr;
   std::unique_ptr<Subsystems> _own;

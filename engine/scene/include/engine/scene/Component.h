@@ -1,7 +1,9 @@
 #pragma once
 // Base of every behaviour attached to a GameObject. The engine calls the virtual hooks in the
 // frame order written in engine/runtime/Engine.cpp.
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -15,6 +17,10 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+
+// The per-frame hooks a component type can override; the frame walks, for each of them, only the
+// components whose type overrides it.
+enum class FrameHook : uint8_t { FixedUpdate = 1, Update = 2, LateUpdate = 4 };
 
 class Component : public Object {
  public:
@@ -84,13 +90,43 @@ class Component : public Object {
   friend class Engine;
   friend void Destroy(Component&, float);
 
+  // The lists of SceneManager that hold a component (all, not started, one per FrameHook).
+  enum List : uint8_t { kAll, kUnstarted, kFixedUpdaters, kUpdaters, kLateUpdaters, kListCount };
+  static constexpr uint32_t kNotListed = UINT32_MAX;
+
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;
   bool _isEnabledNow = false;  // OnEnable ran and OnDisable has not yet
   bool _destroyed = false;
-  size_t _slot = 0;  // index in the creation-order list the frame walks
+  uint8_t _hooks = 0;  // FrameHook bits its type overrides
+  // Its index in each creation-order list the frame walks, kNotListed when not in it.
+  uint32_t _slots[kListCount] = {kNotListed, kNotListed, kNotListed, kNotListed, kNotListed};
 };
+
+namespace detail {
+// A type inherits Component's empty hook when &T::Hook still names Component's member. An
+// override the caller cannot name (declared private) counts as an override.
+template <class T>
+concept InheritsFixedUpdate = requires {
+  { &T::FixedUpdate } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept InheritsUpdate = requires {
+  { &T::Update } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept InheritsLateUpdate = requires {
+  { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
+};
+
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  return static_cast<uint8_t>((InheritsFixedUpdate<T> ? 0 : static_cast<int>(FrameHook::FixedUpdate)) |
+                              (InheritsUpdate<T> ? 0 : static_cast<int>(FrameHook::Update)) |
+                              (InheritsLateUpdate<T> ? 0 : static_cast<int>(FrameHook::LateUpdate)));
+}
+}  // namespace detail
 
 }  // namespace engine

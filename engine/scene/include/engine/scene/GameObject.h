@@ -47,7 +47,7 @@ class GameObject final : public Object {
     static_assert(!std::is_base_of_v<Transform, T>, "every GameObject already has its Transform");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    Attach(std::move(owned));
+    Attach(std::move(owned), detail::FrameHooksOf<T>());
     return ref;
   }
 
@@ -109,7 +109,7 @@ class GameObject final : public Object {
   friend void DontDestroyOnLoad(GameObject&);
   GameObject(std::string name, Kind kind);
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, uint8_t hooks);
   void RefreshActive(bool parentActive);
 
   std::string _name;

@@ -50,15 +50,28 @@ class SceneManager {
   Signal<Scene&> sceneUnloading;
   Signal<> unloadUnusedAssets;  // asset caches listen here
 
-  // Engine side: the frame walks these; entries of destroyed components are null.
-  [[nodiscard]] const std::vector<Component*>& components() const { return _components; }
-  void Flush();          // frame step 11: deferred destruction, then a requested scene load
-  void UpdateDelayed();  // destroys whose delay is over
-  void Reset();          // destroys every scene and forgets registrations (tests, shutdown)
+  // Engine side: the lists the frame walks, in creation order. Entries of destroyed components
+  // (and, in unstarted(), of started ones) are null until the end of the frame, when the lists
+  // are compacted. Beside each entry, whether the component isActiveAndEnabled(), kept up to
+  // date as it changes, so that a walk reads a byte per inactive component instead of the
+  // component and its object.
+  struct ComponentList {
+    std::vector<Component*> items;
+    std::vector<uint8_t> active;  // items[i] && items[i]->isActiveAndEnabled()
+  };
+  [[nodiscard]] const std::vector<Component*>& components() const { return _lists[Component::kAll].items; }
+  [[nodiscard]] const ComponentList& unstarted() const { return _lists[Component::kUnstarted]; }
+  // The components whose type overrides the hook, active or not.
+  [[nodiscard]] const ComponentList& componentsWith(FrameHook hook) const { return _lists[ListOf(hook)]; }
+  void MarkStarted(Component& component);  // leaves unstarted()
+  void Flush();                            // frame step 11: deferred destruction, then a requested scene load
+  void UpdateDelayed();                    // destroys whose delay is over
+  void Reset();                            // destroys every scene and forgets registrations (tests, shutdown)
   void DestroyImmediate(GameObject& object);
 
  private:
   friend class GameObject;
+  friend class Component;
   friend class Lifecycle;
   friend void Destroy(GameObject&, float);
   friend void Destroy(Component&, float);
@@ -78,7 +91,16 @@ class SceneManager {
     double dueTime;
   };
 
+  [[nodiscard]] static constexpr size_t ListOf(FrameHook hook) {
+    return hook == FrameHook::FixedUpdate ? Component::kFixedUpdaters
+           : hook == FrameHook::Update    ? Component::kUpdaters
+                                          : Component::kLateUpdaters;
+  }
   void Track(Component& component);
+  void Untrack(Component& component, size_t list);
+  void Untrack(Component& component);  // from every list
+  // Its isActiveAndEnabled() changed, or may have.
+  void ActiveChanged(Component& component);
   void Request(int buildIndex, std::shared_ptr<AsyncOperation> op);
   void PerformLoad(int buildIndex);
   void FlushDestroyed();
@@ -89,8 +111,8 @@ class SceneManager {
   std::unique_ptr<Scene> _resident;
   std::optional<PendingLoad> _pending;
   std::vector<std::shared_ptr<AsyncOperation>> _pendingUnloads;
-  std::vector<Component*> _components;
-  size_t _nullComponents = 0;
+  ComponentList _lists[Component::kListCount];
+  size_t _nullEntries = 0;  // in all lists together
   std::vector<Ref<GameObject>> _destroyQueue;
   std::vector<Ref<Component>> _destroyComponentQueue;
   std::vector<DelayedDestroy> _delayed;

@@ -92,6 +92,20 @@ class TweenEngine {
   [[nodiscard]] size_t ActiveCount() const;
   void Reserve(size_t tweens, size_t sequences);
 
+  // Counts the tweens that name an object (as target or owner) by the object's slot: a kill of an
+  // object no tween names returns at once instead of visiting every tween. Tween::SetTarget and
+  // Release keep the counts; a dead tween not yet recycled still counts, which only costs a walk.
+  void CountTargets(const Tween& t, int delta) {
+    for (const ObjectId id : {t._target, t._owner}) {
+      if (!id) continue;
+      if (id.index >= _targeted.size()) _targeted.resize(id.index + 1, 0);
+      _targeted[id.index] += static_cast<uint32_t>(delta);
+    }
+  }
+  [[nodiscard]] bool MayTarget(ObjectId id) const {
+    return id && id.index < _targeted.size() && _targeted[id.index] != 0;
+  }
+
   // Drops every tween at once without firing callbacks; the pools are kept.
   void Clear();
 
@@ -150,8 +164,9 @@ class TweenEngine {
 
   RecordPool<Tween> _tweens;
   RecordPool<Sequence> _sequences;
-  std::vector<Tween*> _active;   // update order is start order
-  std::vector<Tween*> _pending;  // started during an update; join at its end
+  std::vector<Tween*> _active;      // update order is start order
+  std::vector<Tween*> _pending;     // started during an update; join at its end
+  std::vector<uint32_t> _targeted;  // by object slot: tweens naming it (CountTargets)
   bool _updating = false;
 };
 
