@@ -130,35 +130,59 @@ std::shared_ptr<const BakedTemplate> Bake(ObjectTemplate data) {
 
 }  // namespace
 
-MeshPtr PrimitiveMesh(PrimitiveKind kind) {
+namespace {
+
+// Round shapes: how many segments go around them at full detail (the engine's defaults).
+int FullSegments(PrimitiveKind kind) {
+  switch (kind) {
+    case PrimitiveKind::Sphere:
+    case PrimitiveKind::Cylinder:
+    case PrimitiveKind::Capsule:
+    case PrimitiveKind::Cone:
+      return 16;
+    case PrimitiveKind::Disc:
+    case PrimitiveKind::Ring:
+      return 32;
+    case PrimitiveKind::Box:
+    case PrimitiveKind::Plane:
+      break;
+  }
+  return 0;  // not round: one detail only
+}
+
+// The unit shape with `segments` around it (0: full detail).
+MeshPtr PrimitiveMesh(PrimitiveKind kind, int segments) {
+  const int full = FullSegments(kind);
+  if (segments <= 0 || segments >= full) segments = full;
+  static std::map<std::pair<PrimitiveKind, int>, MeshPtr> cache;
+  MeshPtr& mesh = cache[{kind, segments}];
+  if (mesh) return mesh;
   // The level data's unit shapes. The engine's defaults match them except for two: its capsule
   // is 1 m long and its ring 0.8 across inside, where the data means a capsule 2 long tip to tip
-  // and a ring 0.7 across inside.
-  static std::array<MeshPtr, 8> cache;
-  MeshPtr& mesh = cache[static_cast<size_t>(kind)];
-  if (mesh) return mesh;
+  // and a ring 0.7 across inside. Spheres keep the defaults' 10 rings to 16 segments.
   namespace p = engine::primitives;
+  const int rings = std::max(4, (segments * 10 + 8) / 16);
   switch (kind) {
     case PrimitiveKind::Box:
       mesh = p::Box(Vector3(1));
       break;
     case PrimitiveKind::Sphere:
-      mesh = p::Sphere(0.5f);
+      mesh = p::Sphere(0.5f, segments, rings);
       break;
     case PrimitiveKind::Cylinder:
-      mesh = p::Cylinder(0.5f, 1.0f);
+      mesh = p::Cylinder(0.5f, 1.0f, segments);
       break;
     case PrimitiveKind::Capsule:
-      mesh = p::Capsule(0.5f, 2.0f);
+      mesh = p::Capsule(0.5f, 2.0f, segments, std::max(4, segments / 2));
       break;
     case PrimitiveKind::Cone:
-      mesh = p::Cone(0.5f, 1.0f);
+      mesh = p::Cone(0.5f, 1.0f, segments);
       break;
     case PrimitiveKind::Disc:
-      mesh = p::Disc(0.5f);
+      mesh = p::Disc(0.5f, segments);
       break;
     case PrimitiveKind::Ring:
-      mesh = p::Ring(0.35f, 0.5f);
+      mesh = p::Ring(0.35f, 0.5f, segments);
       break;
     case PrimitiveKind::Plane:
       mesh = p::Plane(1.0f, 1.0f);
@@ -167,11 +191,52 @@ MeshPtr PrimitiveMesh(PrimitiveKind kind) {
   return mesh;
 }
 
-MeshPtr BakeParts(const std::vector<ModelPart>& parts, std::string_view name) {
+// A baked model's coarser stand-ins (engine::Mesh::lods): at each of these sizes on screen every
+// round part takes the fewest segments whose outline stays within kLodTolerance of the true
+// circle, so the stand-in looks like the full model at that size.
+constexpr std::array<float, 3> kLodPixelsPerMetre = {64, 32, 16};
+constexpr float kLodTolerance = 0.5f;  // pixels between a polygon's edge and its circle, at most
+
+int SegmentsAt(const ModelPart& part, float pixelsPerMetre) {
+  const int full = FullSegments(part.mesh);
+  if (full == 0) return 0;
+  const Vector3 s = glm::abs(part.scale);
+  // The unit shapes' radius is 0.5 m; spheres scale by every axis, the rest by x and z.
+  const float across = part.mesh == PrimitiveKind::Sphere ? std::max({s.x, s.y, s.z}) : std::max(s.x, s.z);
+  const float radiusPixels = 0.5f * across * pixelsPerMetre;
+  if (radiusPixels <= kLodTolerance) return 6;
+  // A regular N-gon strays r (1 - cos(pi / N)) from its circle.
+  const float needed = engine::math::kPi / std::acos(1.0f - kLodTolerance / radiusPixels);
+  for (int segments : {6, 8, 10, 12, 16, 24})
+    if (static_cast<float>(segments) >= needed) return std::min(segments, full);
+  return full;
+}
+
+std::shared_ptr<engine::Mesh> BakeAt(const std::vector<ModelPart>& parts, const std::string& name,
+                                     float pixelsPerMetre) {
   engine::Model model;
   for (const auto& part : parts)
-    model.Add(PrimitiveMesh(part.mesh), part.position, EulerRotation(part.rotation), part.scale, part.color);
-  return model.Bake(std::string(name));
+    model.Add(PrimitiveMesh(part.mesh, pixelsPerMetre > 0 ? SegmentsAt(part, pixelsPerMetre) : 0),
+              part.position, EulerRotation(part.rotation), part.scale, part.color);
+  return model.Bake(name);
+}
+
+}  // namespace
+
+MeshPtr PrimitiveMesh(PrimitiveKind kind) { return PrimitiveMesh(kind, 0); }
+
+MeshPtr BakeParts(const std::vector<ModelPart>& parts, std::string_view name) {
+  std::shared_ptr<engine::Mesh> full = BakeAt(parts, std::string(name), 0);
+  int triangles = full->triangleCount();
+  for (const float pixelsPerMetre : kLodPixelsPerMetre) {
+    MeshPtr lod =
+        BakeAt(parts, std::string(name) + "/LOD" + std::to_string(full->lods.size() + 1), pixelsPerMetre);
+    // A stand-in that saves little is not worth its draw call.
+    if (lod->triangleCount() * 5 > triangles * 4) continue;
+    triangles = lod->triangleCount();
+    full->lods.push_back({std::move(lod), pixelsPerMetre});
+  }
+  return full;
 }
 
 const engine::MaterialPtr& LevelObjectMaterial() {

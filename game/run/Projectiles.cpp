@@ -172,7 +172,13 @@ GameObject& BuildBlast(GameObject& parent, std::string name, float radius, const
                        const Color& smoke) {
   GameObject& go = engine::CreateGameObject(std::move(name), &parent.transform());
   go.SetLayer(parent.layer());
-  static const engine::MeshPtr sphere = engine::primitives::Sphere(0.5f, 7, 5);
+  // Far down the path a puff is a few pixels across: below 2.6 pixels of radius (a metre of the
+  // unit ball over 5.2 pixels) five segments stray from the circle by half a pixel at most.
+  static const engine::MeshPtr sphere = [] {
+    std::shared_ptr<engine::Mesh> ball = engine::primitives::Sphere(0.5f, 7, 5);
+    ball->lods.push_back({engine::primitives::Sphere(0.5f, 5, 3), 5.2f});
+    return ball;
+  }();
   auto& blast = go.AddComponent<Blast>();
   blast.radius = radius;
   // A bright core, then flame-coloured puffs around it, each a moment after the last; the

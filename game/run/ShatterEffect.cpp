@@ -78,16 +78,31 @@ const std::array<engine::MeshPtr, ShatterEffect::kPieceCount>& ShatterPieceMeshe
   std::array<engine::MeshPtr, ShatterEffect::kPieceCount> meshes;
   for (size_t i = 0; i < kPieces.size(); ++i) {
     const PieceSpec& spec = kPieces[i];
-    engine::Model m;
-    m.Add(parts.parts[static_cast<size_t>(spec.bone)], engine::Color{});
-    if (spec.hasSecond) {
-      // The second bone in its rest place relative to the first: below it, or (the pelvis, the
-      // spine's parent) where the spine sits on it.
-      const Vector3 rest =
-          spec.second == B::Hips ? -StickmanBoneRest(B::Spine) : StickmanBoneRest(spec.second);
-      m.Add(parts.parts[static_cast<size_t>(spec.second)], rest);
-    }
-    meshes[i] = m.Bake("Stickman/" + look.name + "/Piece/" + spec.name);
+    // The piece from the parts (level < 0) or from their stand-ins at `level`.
+    auto bake = [&](int level, const std::string& name) {
+      auto part = [&](B bone) {
+        const engine::MeshPtr& full = parts.parts[static_cast<size_t>(bone)];
+        return level < 0 ? full : full->lods[static_cast<size_t>(level)].mesh;
+      };
+      engine::Model m;
+      m.Add(part(spec.bone), engine::Color{});
+      if (spec.hasSecond) {
+        // The second bone in its rest place relative to the first: below it, or (the pelvis, the
+        // spine's parent) where the spine sits on it.
+        const Vector3 rest =
+            spec.second == B::Hips ? -StickmanBoneRest(B::Spine) : StickmanBoneRest(spec.second);
+        m.Add(part(spec.second), rest);
+      }
+      return m.Bake(name);
+    };
+    const std::string name = "Stickman/" + look.name + "/Piece/" + spec.name;
+    std::shared_ptr<engine::Mesh> piece = bake(-1, name);
+    // The parts' stand-ins make the piece's (the parts of one figure share their levels).
+    const auto& lods = parts.parts[static_cast<size_t>(spec.bone)]->lods;
+    for (size_t level = 0; level < lods.size(); ++level)
+      piece->lods.push_back({bake(static_cast<int>(level), name + "/LOD" + std::to_string(level + 1)),
+                             lods[level].maxPixelsPerMetre});
+    meshes[i] = std::move(piece);
   }
   return cache.emplace(look.name, meshes).first->second;
 }

@@ -56,6 +56,11 @@ struct Detail {
 Detail DetailOf(const StickmanLook& look) {
   return look.highDetail ? Detail{12, 4, 14, 16, 10, 10, 6} : Detail{6, 2, 8, 8, 6, 0, 0};
 }
+// A crowd figure far down the path, where a metre spans at most kDistantPixelsPerMetre pixels:
+// its head is 4 pixels across and its limbs under 2, so these cuts stray from the rounder ones
+// by half a pixel at most.
+constexpr Detail kDistant{4, 2, 6, 6, 4, 0, 0};
+constexpr float kDistantPixelsPerMetre = 24;
 
 // A capsule of radius r from the joint (y = 0) down to y = -length, its caps rounding both ends.
 void AddLimb(engine::Model& m, const Detail& d, float r, float length, const Color& c) {
@@ -63,10 +68,10 @@ void AddLimb(engine::Model& m, const Detail& d, float r, float length, const Col
         Vector3(1), c);
 }
 
-engine::MeshPtr BakePart(StickmanBone bone, const StickmanLook& look) {
+std::shared_ptr<engine::Mesh> BakePart(StickmanBone bone, const StickmanLook& look, const Detail& d,
+                                       const std::string& suffix = {}) {
   namespace p = engine::primitives;
   const float t = look.thickness;
-  const Detail d = DetailOf(look);
   engine::Model m;
   switch (bone) {
     case StickmanBone::Hips:
@@ -126,7 +131,15 @@ engine::MeshPtr BakePart(StickmanBone bone, const StickmanLook& look) {
       m.Add(p::Box(Vector3(1)), {0, -0.465f, 0.05f}, kNoTurn, {0.13f * t, 0.07f, 0.25f}, look.body);
       break;
   }
-  return m.Bake("Stickman/" + look.name + "/" + Info(bone).name);
+  return m.Bake("Stickman/" + look.name + "/" + Info(bone).name + suffix);
+}
+
+// The part with its distant stand-in (crowd figures only).
+engine::MeshPtr BakePartWithLod(StickmanBone bone, const StickmanLook& look) {
+  std::shared_ptr<engine::Mesh> part = BakePart(bone, look, DetailOf(look));
+  if (!look.highDetail)
+    part->lods.push_back({BakePart(bone, look, kDistant, "/Distant"), kDistantPixelsPerMetre});
+  return part;
 }
 
 }  // namespace
@@ -183,7 +196,7 @@ const StickmanMeshes& StickmanMeshesFor(const StickmanLook& look) {
     const bool mirror = bone == StickmanBone::UpperArmR || bone == StickmanBone::UpperLegR ||
                         bone == StickmanBone::LowerLegR || (bone == StickmanBone::LowerArmR && !look.shield);
     meshes.parts[static_cast<size_t>(i)] =
-        mirror ? meshes.parts[static_cast<size_t>(i - 2)] : BakePart(bone, look);
+        mirror ? meshes.parts[static_cast<size_t>(i - 2)] : BakePartWithLod(bone, look);
   }
   return cache.emplace(look.name, std::move(meshes)).first->second;
 }

@@ -100,6 +100,8 @@ void FrameBuilder::BuildView(RenderFrame& frame, Camera& camera) {
   view.clearColor = camera.backgroundColor;
   const Planes planes = FrustumPlanes(view.viewProjection);
   const Vector3 forward = camera.transform().forward();
+  // Pixels one metre spans at clip-space w = 1 (a perspective view divides by the depth).
+  const float pixelsAtUnitW = std::abs(view.projection[1][1]) * 0.5f * static_cast<float>(view.height);
 
   // Openings first: the stencil must be set before any floor is drawn.
   const auto masksFirst = static_cast<uint32_t>(frame.instances.size());
@@ -156,6 +158,10 @@ void FrameBuilder::BuildView(RenderFrame& frame, Camera& camera) {
     // The lowest corner of the mesh's box in the world.
     const float reach = std::abs(m[0][1]) * bounds.extents.x + std::abs(m[1][1]) * bounds.extents.y +
                         std::abs(m[2][1]) * bounds.extents.z;
+    if (!mesh->lods.empty()) {
+      const float w = std::max((view.viewProjection * Vector4(centre, 1)).w, 1e-3f);
+      mesh = &mesh->ForPixelsPerMetre(MaxScale(m) * pixelsAtUnitW / w);
+    }
     _items.push_back({KeyOf(*material, *mesh), depth, static_cast<uint32_t>(_matrices.size()), mesh, material,
                       centre.y - reach < clipBelow});
     _matrices.push_back(m);

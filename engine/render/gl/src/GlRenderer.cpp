@@ -54,12 +54,20 @@ GlRenderer::~GlRenderer() {
   const GLuint vaos[] = {_particleVao, _trailVao, _uiVao};
   glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
   glDeleteTextures(1, &_white);
-  for (GLuint p : {_plain.program, _clip.program, _particleProgram, _trailProgram, _uiProgram})
-    glDeleteProgram(p);
+  for (const MeshProgram& mesh : _meshPrograms) glDeleteProgram(mesh.program);
+  for (GLuint p : {_particleProgram, _trailProgram, _uiProgram}) glDeleteProgram(p);
 }
 
-bool GlRenderer::LinkMesh(MeshProgram& mesh, const char* name, const char* defines, std::string& error) {
-  mesh.program = CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, name, error, defines);
+bool GlRenderer::LinkMesh(MeshProgram& mesh, unsigned variant, std::string& error) {
+  std::string defines, name = "mesh";
+  for (const auto& [bit, define] : {std::pair{kClip, "HOLE_CLIP"}, std::pair{kTextured, "TEXTURED"},
+                                    std::pair{kFog, "FOG"}, std::pair{kTwoSided, "TWO_SIDED"}})
+    if ((variant & bit) != 0) {
+      defines += std::string("#define ") + define + " 1\n";
+      name += std::string(" ") + define;
+    }
+  mesh.program =
+      CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, name.c_str(), error, defines.c_str());
   if (!mesh.program) return false;
   auto u = [p = mesh.program](const char* uniform) { return glGetUniformLocation(p, uniform); };
   mesh.u = {u("uViewProj"),   u("uColor"),     u("uUvTransform"), u("uTexture"),   u("uLightDir"),
@@ -69,9 +77,19 @@ bool GlRenderer::LinkMesh(MeshProgram& mesh, const char* name, const char* defin
   return true;
 }
 
+unsigned GlRenderer::VariantOf(const DrawBatch& batch, const RenderFrame& frame) {
+  if (batch.kind == BatchKind::HoleMask) return 0;  // writes the stencil only
+  const Material& m = *batch.material;
+  unsigned variant = batch.kind == BatchKind::Pit || batch.clipped ? kClip : 0u;
+  if (m.texture != 0) variant |= kTextured;
+  if (frame.fog.enabled && m.receiveFog) variant |= kFog;
+  if (m.doubleSided) variant |= kTwoSided;
+  return variant;
+}
+
 bool GlRenderer::Initialize(std::string& error) {
-  if (!LinkMesh(_plain, "mesh", "", error)) return false;
-  if (!LinkMesh(_clip, "clipping mesh", "#define HOLE_CLIP 1\n", error)) return false;
+  for (unsigned variant = 0; variant < kMeshVariants; ++variant)
+    if (!LinkMesh(_meshPrograms[variant], variant, error)) return false;
   _particleProgram = CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle", error);
   if (!_particleProgram) return false;
   _trailProgram = CompileProgram(shaders::kTrailVertex, shaders::kTrailFragment, "trail", error);
@@ -384,13 +402,14 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
       frame.light.present
           ? Vector3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * frame.light.intensity
           : Vector3(0);
-  for (const MeshProgram* mesh : {&_plain, &_clip}) {
-    glUseProgram(mesh->program);
-    glUniform1i(mesh->u.texture, 0);
-    glUniform3fv(mesh->u.lightDir, 1, glm::value_ptr(frame.light.direction));
-    glUniform3fv(mesh->u.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3f(mesh->u.ambient, frame.light.ambient.r, frame.light.ambient.g, frame.light.ambient.b);
-    glUniform3f(mesh->u.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+  for (const MeshProgram& mesh : _meshPrograms) {
+    glUseProgram(mesh.program);
+    glUniform1i(mesh.u.texture, 0);
+    glUniform3fv(mesh.u.lightDir, 1, glm::value_ptr(frame.light.direction));
+    glUniform3fv(mesh.u.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3f(mesh.u.ambient, frame.light.ambient.r, frame.light.ambient.g, frame.light.ambient.b);
+    glUniform3f(mesh.u.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+    glUniform2f(mesh.u.fog, frame.fog.start, frame.fog.end);
   }
 
   bool screenCleared = false;
@@ -434,12 +453,16 @@ void GlRenderer::SetHoles(const RenderView& view) {
     wall[k] = Vector3(h.wall.r, h.wall.g, h.wall.b);
     deep[k] = Vector3(h.deep.r, h.deep.g, h.deep.b);
   }
-  glUniform1i(_clip.u.holeCount, count);
-  if (count == 0) return;
-  glUniform4fv(_clip.u.holeShape, count, glm::value_ptr(shape[0]));
-  glUniform2fv(_clip.u.holeRadii, count, glm::value_ptr(radii[0]));
-  glUniform3fv(_clip.u.holeWall, count, glm::value_ptr(wall[0]));
-  glUniform3fv(_clip.u.holeDeep, count, glm::value_ptr(deep[0]));
+  for (unsigned variant = kClip; variant < kMeshVariants; variant += 2) {
+    const MeshUniforms& u = _meshPrograms[variant].u;
+    glUseProgram(_meshPrograms[variant].program);
+    glUniform1i(u.holeCount, count);
+    if (count == 0) continue;
+    glUniform4fv(u.holeShape, count, glm::value_ptr(shape[0]));
+    glUniform2fv(u.holeRadii, count, glm::value_ptr(radii[0]));
+    glUniform3fv(u.holeWall, count, glm::value_ptr(wall[0]));
+    glUniform3fv(u.holeDeep, count, glm::value_ptr(deep[0]));
+  }
 }
 
 void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
@@ -475,15 +498,15 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
   const Vector3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
   const float* viewProj = glm::value_ptr(view.viewProjection);
 
-  for (const MeshProgram* mesh : {&_plain, &_clip}) {
-    glUseProgram(mesh->program);
-    glUniformMatrix4fv(mesh->u.viewProj, 1, GL_FALSE, viewProj);
-    glUniform3fv(mesh->u.eye, 1, glm::value_ptr(view.eye));
+  for (MeshProgram& mesh : _meshPrograms) {
+    glUseProgram(mesh.program);
+    glUniformMatrix4fv(mesh.u.viewProj, 1, GL_FALSE, viewProj);
+    glUniform3fv(mesh.u.eye, 1, glm::value_ptr(view.eye));
+    mesh.pit = -1;
+    glUniform1i(mesh.u.pit, mesh.pit);
   }
-  SetHoles(view);  // the clipping program is bound
-  GLint pit = -1;
-  glUniform1i(_clip.u.pit, pit);
-  GLuint program = _clip.program;
+  SetHoles(view);
+  GLuint program = _meshPrograms[kMeshVariants - 1].program;  // the one SetHoles bound last
 
   for (const DrawBatch& b : view.batches) {
     ++_building.drawCalls;
@@ -491,7 +514,7 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
       case BatchKind::HoleMask:
       case BatchKind::Pit:
       case BatchKind::Mesh: {
-        const MeshProgram& mesh = b.kind == BatchKind::Pit || b.clipped ? _clip : _plain;
+        MeshProgram& mesh = _meshPrograms[VariantOf(b, frame)];
         const MeshUniforms& mu = mesh.u;
         if (program != mesh.program) {
           glUseProgram(mesh.program);
@@ -537,21 +560,18 @@ void GlRenderer::DrawView(const RenderFrame& frame, const RenderView& view) {
           glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
           glUniform4fv(mu.uvTransform, 1, glm::value_ptr(m->textureScaleOffset));
           glUniform1f(mu.unlit, m->unlit ? 1.0f : 0.0f);
-          glUniform3f(mu.fog, frame.fog.start, frame.fog.end,
-                      frame.fog.enabled && m->receiveFog ? 1.0f : 0.0f);
           BindTexture(m->texture);
         }
         if (b.kind == BatchKind::HoleMask) {
           glUniform4f(mu.color, 1, 1, 1, 1);
           glUniform4f(mu.uvTransform, 1, 1, 0, 0);
           glUniform1f(mu.unlit, 1);
-          glUniform3f(mu.fog, 0, 1, 0);
           BindTexture(0);
         }
         if (const GLint wanted = b.kind == BatchKind::Pit ? static_cast<GLint>(b.hole) : -1;
-            &mesh == &_clip && wanted != pit) {
-          pit = wanted;
-          glUniform1i(_clip.u.pit, pit);
+            wanted != mesh.pit) {
+          mesh.pit = wanted;
+          glUniform1i(mu.pit, mesh.pit);
         }
         GpuMesh& g = Upload(*b.mesh);
         glBindVertexArray(g.vao);

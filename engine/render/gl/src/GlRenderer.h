@@ -9,6 +9,7 @@
 // the resolved picture.
 #include "GlApi.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -64,18 +65,22 @@ class GlRenderer final : public Renderer {
   };
   struct MeshUniforms {
     GLint viewProj, color, uvTransform, texture, lightDir, lightColor, ambient, unlit, eye, fogColor, fog;
-    GLint holeCount, holeShape, holeRadii, holeWall, holeDeep, pit;  // the clipping variant's only
+    GLint holeCount, holeShape, holeRadii, holeWall, holeDeep, pit;  // the clipping variants' only
   };
-  // The mesh shader: plain (wholly above every floor) or clipping (below a hole's floor, pits).
+  // The variants of the mesh shader, as bits of an index into _meshPrograms: clipping (below a
+  // hole's floor, pits) or plain (wholly above every floor), textured or not, fogged or not, back
+  // faces lit or not. Each leaves out the work its materials do not need.
+  enum MeshVariant : unsigned { kClip = 1, kTextured = 2, kFog = 4, kTwoSided = 8, kMeshVariants = 16 };
   struct MeshProgram {
     GLuint program = 0;
     MeshUniforms u{};
+    GLint pit = -1;  // the clipping variants' uPit as last set
   };
 
   GpuMesh& Upload(const Mesh& mesh);
   void DrawView(const RenderFrame& frame, const RenderView& view);
-  [[nodiscard]] static bool LinkMesh(MeshProgram& mesh, const char* name, const char* defines,
-                                     std::string& error);
+  [[nodiscard]] static bool LinkMesh(MeshProgram& mesh, unsigned variant, std::string& error);
+  [[nodiscard]] static unsigned VariantOf(const DrawBatch& batch, const RenderFrame& frame);
   void SetHoles(const RenderView& view);
   void ClearWindow();
   // The framebuffer the window's views draw into: the multisampled target, or the window's own.
@@ -96,7 +101,7 @@ class GlRenderer final : public Renderer {
   int _msaaWidth = 0, _msaaHeight = 0;
   bool _resolved = true;  // the window's back buffer holds this frame's views
 
-  MeshProgram _plain, _clip;
+  std::array<MeshProgram, kMeshVariants> _meshPrograms{};
   GLuint _particleProgram = 0, _trailProgram = 0, _uiProgram = 0;
   GLint _particleViewProj = -1, _particleRight = -1, _particleUp = -1, _particleTextured = -1,
         _particleTexture = -1;

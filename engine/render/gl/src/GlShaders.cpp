@@ -8,6 +8,12 @@ namespace engine::gl {
 namespace shaders {
 
 // Vertex inputs 0-3: position, normal, uv, colour; 4-7: the instance's model matrix.
+//
+// The variants (defines): TEXTURED samples the material's texture; FOG fades toward the fog's
+// colour with the distance from the eye; TWO_SIDED lights back faces by the reversed normal;
+// HOLE_CLIP shades by the holes (below). Lighting is Lambert's and computed per vertex: the
+// fragments only interpolate it, which on a software rasteriser is what keeps a full screen of
+// floor cheap. Without TWO_SIDED or HOLE_CLIP the light is folded into the colour here.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,53 +23,107 @@ layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec4 uColor;
 uniform vec4 uUvTransform;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(aModel) * aNormal;
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vColor = aColor * uColor;
-  gl_Position = uViewProj * world;
-}
-)";
-
-// Two variants, from one body. The plain one draws what lies wholly above every floor. With
-// HOLE_CLIP (what reaches below a hole's floor, and the pits): below a hole's floor plane a
-// fragment is drawn only inside its opening (an ellipse in xz) and fades toward the pit's deep
-// colour with depth; below a floor with no opening over it, it is dropped. uPit >= 0 draws the
-// shaft of that hole: its wall colour, shaded by the light on the inward normal, fading the same
-// way. The plain variant never discards, so the depth test can reject hidden fragments early.
-const char* const kMeshFragment = R"(
-#define MAX_HOLES 4
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-uniform sampler2D uTexture;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;
 uniform vec3 uEye;
+out vec4 vColor;
+#if defined(TWO_SIDED) || defined(HOLE_CLIP)
+#define LIT_PER_FACE 1
+out vec3 vLitFront;
+out vec3 vLitBack;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef FOG
+out vec3 vFromEye;
+#endif
+#ifdef HOLE_CLIP
+uniform int uPit;  // -1: an ordinary mesh
+out vec3 vWorld;
+#endif
+
+// The light on a face whose normal makes `lambert` with the light.
+vec3 Lit(float lambert) {
+#ifdef HOLE_CLIP
+  if (uPit >= 0) return vec3(0.65 + 0.55 * lambert);  // the shaft's own shading of its wall colour
+#endif
+  return uUnlit > 0.5 ? vec3(1.0) : uAmbient + uLightColor * lambert;
+}
+
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(aModel) * aNormal);
+  float lambert = dot(n, -uLightDir);
+  vColor = aColor * uColor;
+#ifdef LIT_PER_FACE
+  vLitFront = Lit(max(lambert, 0.0));
+  vLitBack = Lit(max(-lambert, 0.0));
+#else
+  vColor.rgb *= Lit(max(lambert, 0.0));
+#endif
+#ifdef TEXTURED
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+#ifdef FOG
+  vFromEye = world.xyz - uEye;
+#endif
+#ifdef HOLE_CLIP
+  vWorld = world.xyz;
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+// With HOLE_CLIP (what reaches below a hole's floor, and the pits): below a hole's floor plane a
+// fragment is drawn only inside its opening (an ellipse in xz) and fades toward the pit's deep
+// colour with depth; below a floor with no opening over it, it is dropped. uPit >= 0 draws the
+// shaft of that hole: its wall colour, lit like a surface, fading the same way. Without HOLE_CLIP
+// nothing is discarded, so the depth test can reject hidden fragments early.
+const char* const kMeshFragment = R"(
+#define MAX_HOLES 4
+in vec4 vColor;
+#if defined(TWO_SIDED) || defined(HOLE_CLIP)
+#define LIT_PER_FACE 1
+in vec3 vLitFront;
+in vec3 vLitBack;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef FOG
+in vec3 vFromEye;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
+uniform vec2 uFog;  // start, end (metres from the eye)
+#endif
 out vec4 fragColor;
 
+vec3 Light() {
+#ifdef LIT_PER_FACE
+  return gl_FrontFacing ? vLitFront : vLitBack;
+#else
+  return vec3(1.0);
+#endif
+}
+
 vec3 Surface(out float alpha) {
-  vec4 albedo = texture(uTexture, vUv) * vColor;
+  vec4 albedo = vColor;
+#ifdef TEXTURED
+  albedo *= texture(uTexture, vUv);
+#endif
   alpha = albedo.a;
-  if (uUnlit > 0.5) return albedo.rgb;
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float lambert = max(dot(n, -uLightDir), 0.0);
-  return albedo.rgb * (uAmbient + uLightColor * lambert);
+#ifdef LIT_PER_FACE
+  return albedo.rgb * Light();
+#else
+  return albedo.rgb;
+#endif
 }
 
 #ifdef HOLE_CLIP
+in vec3 vWorld;
 uniform int uHoleCount;
 uniform vec4 uHoleShape[MAX_HOLES];  // centre x, floor y, centre z, shade depth (metres)
 uniform vec2 uHoleRadii[MAX_HOLES];  // half-axes along x and z (metres)
@@ -75,9 +135,7 @@ const float kBelowFloor = 0.01;  // metres under a floor plane before a fragment
 vec3 PitWall() {
   vec4 shape = uHoleShape[uPit];
   float d = max(shape.y - vWorld.y, 0.0);
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  float lit = 0.65 + 0.55 * max(dot(n, -uLightDir), 0.0);
-  return mix(uHoleDeep[uPit], uHoleWall[uPit] * lit, exp(-d / shape.w));
+  return mix(uHoleDeep[uPit], uHoleWall[uPit] * Light(), exp(-d / shape.w));
 }
 
 // Drops the fragment under a floor outside every opening; inside one, how much of its own colour
@@ -115,11 +173,10 @@ void main() {
 #else
   rgb = Surface(alpha);
 #endif
-  if (uFog.z > 0.5) {
-    float d = length(vWorld - uEye);
-    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    rgb = mix(uFogColor, rgb, f);
-  }
+#ifdef FOG
+  float f = clamp((uFog.y - length(vFromEye)) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+  rgb = mix(uFogColor, rgb, f);
+#endif
   fragColor = vec4(rgb, alpha);
 }
 )";

@@ -35,6 +35,24 @@ class Mesh {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  // three per triangle
 
+  // Coarser stand-ins, drawn instead of this mesh when it is small on screen: a level applies
+  // while one metre of the mesh spans at most `maxPixelsPerMetre` pixels of the view. Listed
+  // from the finest to the coarsest, each with fewer pixels per metre than the one before.
+  struct Lod {
+    std::shared_ptr<const Mesh> mesh;
+    float maxPixelsPerMetre = 0;
+  };
+  std::vector<Lod> lods;
+  // The mesh to draw at `pixelsPerMetre`: this one or one of its stand-ins.
+  [[nodiscard]] const Mesh& ForPixelsPerMetre(float pixelsPerMetre) const {
+    const Mesh* chosen = this;
+    for (const Lod& lod : lods) {
+      if (pixelsPerMetre > lod.maxPixelsPerMetre) break;
+      chosen = lod.mesh.get();
+    }
+    return *chosen;
+  }
+
   // Call after changing the geometry.
   void Apply();
 
