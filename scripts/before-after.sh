@@ -40,6 +40,7 @@ git -C "$tree" checkout --detach --quiet "$before"
 game[old]=$tree/build/release/app/pitmaw
 
 source scripts/display.sh
+source scripts/old-prefs.sh
 work=$(mktemp -d)
 cleanup() {
   rm -rf "$work"
@@ -57,15 +58,7 @@ save() {
   shift 3
   local dir="$work/$side/saves/$name"
   mkdir -p "$dir"
-  if (($#)); then
-    {
-      echo "# pitmaw preferences 1"
-      for entry in "$@"; do
-        read -r kind key value <<<"$entry"
-        printf '%s\t%s\t%s\n' "$kind" "$key" "$value"
-      done
-    } >"$dir/prefs.txt"
-  fi
+  if (($#)); then write_old_prefs "$dir" "$@"; fi
   if ((attempts > 0)); then
     taskset -c "$cores" "${game[$side]}" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$dir" \
       >"$work/$side-save-$name.log" 2>&1

@@ -20,6 +20,7 @@ cmake --preset release -DPITMAW_TESTS=OFF -DPITMAW_BENCH=OFF >/dev/null
 cmake --build --preset release --target pitmaw -j "$(nproc)" >/dev/null
 game=build/release/app/pitmaw
 source scripts/display.sh
+source scripts/old-prefs.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n "${pitmaw_xvfb_pid:-}" ]] && kill "$pitmaw_xvfb_pid" 2>/dev/null || true' EXIT
@@ -43,15 +44,7 @@ prepare() {
   local name=$1 attempts=$2
   shift 2
   mkdir -p "$work/saves/$name"
-  if (($#)); then
-    {
-      echo "# pitmaw preferences 1"
-      for entry in "$@"; do
-        read -r kind key value <<<"$entry"
-        printf '%s\t%s\t%s\n' "$kind" "$key" "$value"
-      done
-    } >"$work/saves/$name/prefs.txt"
-  fi
+  if (($#)); then write_old_prefs "$work/saves/$name" "$@"; fi
   if ((attempts > 0)); then
     "$game" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/saves/$name" \
       >"$work/prepare-$name.log" 2>&1 &
