@@ -32,9 +32,10 @@ node --no-experimental-fetch "$work/compat.js"
 # for 0.3 % to 14 % of arguments (expf, logf, powf, exp2f, log2f and sqrtf agree). Bullet's
 # rotations and the game's angles go through them, and the last bits grow into another attempt
 # (the lines part at attempt 5). So the native side runs with musl's own implementations of those
-# functions, compiled from emscripten's copy of musl and put in front of glibc's; then the lines
-# agree through attempt 15 of --seed 7. Something else still parts them at attempt 16, so 8
-# attempts are compared.
+# functions, compiled from emscripten's copy of musl and put in front of glibc's. The game's own
+# draws are one statement each where several feed one call or expression: g++ evaluates a call's
+# arguments right to left, clang left to right. With that the lines (and every frame's
+# transforms) agree through all 30 attempts of --seed 7 and of --seed 2; 24 are compared.
 echo "== the headless web build against the native one"
 native=build/ci-release/app/pitmaw
 if [[ ! -x $native ]]; then
@@ -72,7 +73,7 @@ for f in sinf cosf sincosf tanf __sindf __cosdf __tandf __rem_pio2f __rem_pio2_l
 done
 gcc -O2 -fPIC -shared -fno-builtin -ffp-contract=off -include "$work/shim/musl.h" -I"$work/shim" \
   -I"$musl/src/internal" -I"$musl/arch/generic" "${sources[@]}" -o "$work/libmusl-math.so"
-attempts=8
+attempts=24
 mkdir "$work/native" "$work/web"
 LD_PRELOAD=$work/libmusl-math.so "$native" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/native" |
   grep '^attempt' >"$work/native.txt"

@@ -167,12 +167,17 @@ void PlayerStickman::FireWeaponsVisual() {
     // Bullets and shells: one projectile per weapon, a few at a time.
     for (int i = 0; i < kind.runWeaponsPerStep; ++i) {
       if (TakeWeapons(1) == 0) break;
+      // Drawn one statement each: the order in which a call's arguments are evaluated is the
+      // compiler's own, and the draws must come in the same order on every platform.
       if (*type == WeaponType::Bullet) {
-        Throw(*type, from, static_cast<float>(engine::Random::Range(kBulletSpreadMin, kBulletSpreadMax)),
-              kThrowSeconds, engine::Random::Range(0.0f, kBulletDelay));
+        const auto spread = static_cast<float>(engine::Random::Range(kBulletSpreadMin, kBulletSpreadMax));
+        const float delay = engine::Random::Range(0.0f, kBulletDelay);
+        Throw(*type, from, spread, kThrowSeconds, delay);
       } else {
-        Throw(*type, from, static_cast<float>(engine::Random::Range(kSpreadMin, kSpreadMax)),
-              engine::Random::Range(kShellShortest, kThrowSeconds), engine::Random::Range(0.0f, kShellDelay));
+        const auto spread = static_cast<float>(engine::Random::Range(kSpreadMin, kSpreadMax));
+        const float seconds = engine::Random::Range(kShellShortest, kThrowSeconds);
+        const float delay = engine::Random::Range(0.0f, kShellDelay);
+        Throw(*type, from, spread, seconds, delay);
       }
     }
     return;

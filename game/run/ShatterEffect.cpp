@@ -132,7 +132,8 @@ void ShatterEffect::Scatter(const Vector3& push) {
     }
     SetSimulated(p, true);
     const float up = engine::Random::Range(2.5f, 5.0f);
-    const Vector3 spread(engine::Random::Range(-2.0f, 2.0f), up, engine::Random::Range(-1.0f, 1.0f));
+    // Braces: the draws are made left to right (a call's arguments go in the compiler's order).
+    const Vector3 spread{engine::Random::Range(-2.0f, 2.0f), up, engine::Random::Range(-1.0f, 1.0f)};
     p.body->SetVelocity(push * engine::Random::Range(0.6f, 1.2f) + spread);
     p.body->SetAngularVelocity(engine::Random::InsideUnitSphere() * 9.0f);
   }

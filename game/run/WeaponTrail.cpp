@@ -126,8 +126,9 @@ void WeaponTrail::Shoot(Transform* target, std::string_view enemyTag, int target
 void WeaponTrail::StartFlight() {
   Transform& t = transform();
   Transform* target = _target.Get();
+  // Braces: the two draws are made left to right, the same with every compiler.
   const Vector3 aim = (target ? target->position() : _targetPosition) +
-                      Vector3(engine::Random::Range(-0.05f, 0.05f), engine::Random::Range(-0.05f, 0.05f), 0);
+                      Vector3{engine::Random::Range(-0.05f, 0.05f), engine::Random::Range(-0.05f, 0.05f), 0};
   const uint32_t spawn = _spawn;
   engine::DOLocalRotate(t, finalRotationAngle, 0.7f, engine::RotateMode::FastBeyond360)
       .SetEase(engine::Ease::Linear);

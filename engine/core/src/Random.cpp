@@ -77,6 +77,10 @@ Vector3 Random::OnUnitSphere() {
   return {r * std::cos(angle), r * std::sin(angle), z};
 }
 
-Vector3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Value()); }
+Vector3 Random::InsideUnitSphere() {
+  // Two statements: the operands of one expression are drawn in whichever order the compiler picks.
+  const Vector3 direction = OnUnitSphere();
+  return direction * std::cbrt(Value());
+}
 
 }  // namespace engine

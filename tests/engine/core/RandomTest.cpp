@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using engine::Random;
@@ -48,4 +49,19 @@ TEST(Random, SeedAndSavedStateReplayTheSameStream) {
   std::vector<int> other;
   for (int i = 0; i < 10; ++i) other.push_back(Random::Range(0, 1000));
   EXPECT_NE(other, first);
+}
+
+// A draw made of several draws takes them in a fixed order, whatever order a compiler evaluates
+// the operands of one expression in: the same seed gives the same point on every platform.
+TEST(Random, InsideUnitSphereDrawsTheDirectionFirstThenTheRadius) {
+  for (const uint32_t seed : {1u, 7u, 1234u}) {
+    Random::InitState(seed);
+    const engine::Vector3 direction = Random::OnUnitSphere();
+    const float radius = std::cbrt(Random::Value());
+    Random::InitState(seed);
+    const engine::Vector3 p = Random::InsideUnitSphere();
+    EXPECT_EQ(p.x, direction.x * radius) << "seed " << seed;
+    EXPECT_EQ(p.y, direction.y * radius) << "seed " << seed;
+    EXPECT_EQ(p.z, direction.z * radius) << "seed " << seed;
+  }
 }
