@@ -79,6 +79,7 @@ void PlayerStickman::StartMovement() {
               .SetEase(engine::Ease::Linear)
               .OnComplete([this] { WalkEnded(); });
   fireRoutine = StartRoutine(FireAllWeapons());
+  _crossedUpTo = transform().position().z;
   if (_animator) {
     _animator->SetFloat(sp::kMoveSpeed, speed);
     _animator->SetTrigger(sp::kWalk);
@@ -99,7 +100,22 @@ void PlayerStickman::WalkEnded() {
 
 void PlayerStickman::Update() {
   if (_canSwerve) Steer();
-  if (hasEolStarted) ReachEnemies();
+  if (hasEolStarted) {
+    PassCrossedGates();
+    ReachEnemies();
+  }
+}
+
+void PlayerStickman::PassCrossedGates() {
+  const float z = transform().position().z;
+  if (!eolManager || z <= _crossedUpTo) return;
+  // In path order, so the furthest gate crossed gives the multiplier.
+  for (Multiplier* gate : eolManager->allMultipliers) {
+    if (!gate || gate->isUsed || !gate->gameObject().activeInHierarchy()) continue;
+    const float at = gate->transform().position().z;
+    if (at > _crossedUpTo && at <= z) PassGate(*gate);
+  }
+  _crossedUpTo = z;
 }
 
 void PlayerStickman::Steer() {
@@ -145,17 +161,19 @@ void PlayerStickman::ReachEnemies() {
 
 // ---- Contacts ----------------------------------------------------------------------------------
 
+void PlayerStickman::PassGate(Multiplier& gate) {
+  if (gate.isUsed) return;
+  multiplierValue = gate.multiplierValue;
+  gate.Interact();
+}
+
 void PlayerStickman::OnTriggerEnter(engine::Collider& other) {
   if (!hasEolStarted) return;
   engine::GameObject& go = other.gameObject();
   if (go.CompareTag(kFinishTag)) {
     StartFinish();
   } else if (go.CompareTag(kMultiplierTag)) {
-    Multiplier* gate = go.GetComponent<Multiplier>();
-    if (gate && !gate->isUsed) {
-      multiplierValue = gate->multiplierValue;
-      gate->Interact();
-    }
+    if (Multiplier* gate = go.GetComponent<Multiplier>()) PassGate(*gate);
   } else if (go.CompareTag(kDiamondTag)) {
     // The gem's object (its collider may sit on a child).
     engine::GameObject* gem = &go;

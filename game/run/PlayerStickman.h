@@ -39,6 +39,7 @@ class Transform;
 namespace pitmaw {
 
 class EOLManager;
+class Multiplier;
 class Weapon;
 
 class PlayerStickman final : public engine::Component {
@@ -135,10 +136,15 @@ class PlayerStickman final : public engine::Component {
   void ForceFire();
   void Steer();
   void ReachEnemies();
+  void PassGate(Multiplier& gate);
+  // Passes the gates the walk has crossed since the last frame that no contact has passed: a
+  // long frame can carry the runner through a gate's trigger between two physics steps.
+  void PassCrossedGates();
   void WalkEnded();
   void StartFinish();
 
   engine::TweenHandle _walk;
+  float _crossedUpTo = 0;  // world z up to which the walk's crossed gates are passed
   bool _moveAccepted = false;
   bool _walkEnded = false;
   bool _finishStarted = false;

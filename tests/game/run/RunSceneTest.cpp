@@ -140,6 +140,24 @@ TEST_F(RunScene, LevelZeroRunsFromTheHoleThroughEveryGateToTheUnlockAndTheEndScr
   EXPECT_EQ(engine::Analytics::Count("Runner_Levels:Duration:0"), 1u);
 }
 
+// A slow device (a page in a browser under load) draws a few frames a second: one frame carries
+// the runner further than a gate is deep, between two physics steps. Every gate it crosses still
+// counts, and the winner's multiplier is the last gate's.
+TEST_F(RunScene, LongFramesCarryTheRunnerThroughGatesThatStillCount) {
+  GameManager& gm = StartAttempt();
+  TapObject(Find("FirstTutorialOkButton"));
+  world.Step(0.5);
+  SwallowEveryWeapon(gm, 120);
+  EOLManager& eol = *gm.managers().eolManager;
+  PlayerStickman& runner = *eol._playerStickman;
+  ASSERT_TRUE(RunUntil([&] { return eol._canPlayerMove; }, 12));
+  PressStart();
+  for (int frame = 0; frame < 200 && !runner.finishStarted(); ++frame) world.Frames(1, 0.25);
+  ASSERT_TRUE(runner.finishStarted());
+  EXPECT_EQ(eol.GatesPassed(), static_cast<int>(eol.allMultipliers.size()));
+  EXPECT_NEAR(runner.multiplierValue, eol.allMultipliers.back()->multiplierValue, 1e-4f);
+}
+
 TEST_F(RunScene, ALosingRunStopsShortWithItsGatesAndLeavesTheBestScoreWallForTheNextTry) {
   const nlohmann::json remote = {{"I_BOSS_FREQUENCY", 5}, {"B_CAN_SHOW_REVIVE", false}};
   GameManager& gm = Home(remote, 9, 1);
