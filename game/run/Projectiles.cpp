@@ -185,23 +185,23 @@ GameObject& BuildBlast(GameObject& parent, std::string name, float radius, const
   // offsets are in units of the radius, y up.
   const Color hot = Color::Lerp(color, Color::FromHex(0xFFF6C8), 0.6f);
   const Color dark = Color::Lerp(color, smoke, 0.35f);
-  struct PuffSpec {
+  struct PuffLayout {
     Vector3 offset;
     float size, delay;
     int tone;  // 0 hot core (unlit), 1 flame, 2 darker flame
   };
-  constexpr PuffSpec kPuffs[] = {
+  constexpr PuffLayout kPuffs[] = {
       {{0, 0.15f, 0}, 0.38f, 0.0f, 0},           {{0.32f, 0.3f, 0.1f}, 0.3f, 0.02f, 1},
       {{-0.3f, 0.25f, -0.15f}, 0.32f, 0.04f, 1}, {{0.05f, 0.55f, -0.05f}, 0.3f, 0.06f, 2},
       {{-0.1f, 0.2f, 0.32f}, 0.27f, 0.05f, 2},   {{0.15f, 0.2f, -0.33f}, 0.28f, 0.03f, 1},
   };
-  for (const PuffSpec& spec : kPuffs) {
+  for (const PuffLayout& puff : kPuffs) {
     GameObject& ball = engine::CreateGameObject("Puff", &go.transform());
     ball.SetLayer(parent.layer());
     engine::MaterialPtr material =
-        spec.tone == 0 ? GlowMaterial(hot) : FlameMaterial(spec.tone == 1 ? color : dark);
+        puff.tone == 0 ? GlowMaterial(hot) : FlameMaterial(puff.tone == 1 ? color : dark);
     ball.AddComponent<engine::MeshRenderer>(sphere, std::move(material));
-    blast.puffs.push_back({&ball.transform(), spec.offset, spec.size, spec.delay});
+    blast.puffs.push_back({&ball.transform(), puff.offset, puff.size, puff.delay});
   }
 
   auto& ps = go.AddComponent<engine::ParticleSystem>();

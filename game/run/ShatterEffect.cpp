@@ -21,7 +21,7 @@ namespace {
 using B = StickmanBone;
 using engine::Vector3;
 
-struct PieceSpec {
+struct PieceRecipe {
   const char* name;
   B bone;
   B second;
@@ -29,7 +29,7 @@ struct PieceSpec {
   float mass;  // kilograms
 };
 
-constexpr std::array<PieceSpec, ShatterEffect::kPieceCount> kPieces{{
+constexpr std::array<PieceRecipe, ShatterEffect::kPieceCount> kPieces{{
     {"Head", B::Head, B::Head, false, 4},
     {"Torso", B::Spine, B::Hips, true, 12},
     {"Arm.L", B::UpperArmL, B::LowerArmL, true, 3},
@@ -77,7 +77,7 @@ const std::array<engine::MeshPtr, ShatterEffect::kPieceCount>& ShatterPieceMeshe
   const StickmanMeshes& parts = StickmanMeshesFor(look);
   std::array<engine::MeshPtr, ShatterEffect::kPieceCount> meshes;
   for (size_t i = 0; i < kPieces.size(); ++i) {
-    const PieceSpec& spec = kPieces[i];
+    const PieceRecipe& recipe = kPieces[i];
     // The piece from the parts (level < 0) or from their stand-ins at `level`.
     auto bake = [&](int level, const std::string& name) {
       auto part = [&](B bone) {
@@ -85,20 +85,20 @@ const std::array<engine::MeshPtr, ShatterEffect::kPieceCount>& ShatterPieceMeshe
         return level < 0 ? full : full->lods[static_cast<size_t>(level)].mesh;
       };
       engine::Model m;
-      m.Add(part(spec.bone), engine::Color{});
-      if (spec.hasSecond) {
+      m.Add(part(recipe.bone), engine::Color{});
+      if (recipe.hasSecond) {
         // The second bone in its rest place relative to the first: below it, or (the pelvis, the
         // spine's parent) where the spine sits on it.
         const Vector3 rest =
-            spec.second == B::Hips ? -StickmanBoneRest(B::Spine) : StickmanBoneRest(spec.second);
-        m.Add(part(spec.second), rest);
+            recipe.second == B::Hips ? -StickmanBoneRest(B::Spine) : StickmanBoneRest(recipe.second);
+        m.Add(part(recipe.second), rest);
       }
       return m.Bake(name);
     };
-    const std::string name = "Stickman/" + look.name + "/Piece/" + spec.name;
+    const std::string name = "Stickman/" + look.name + "/Piece/" + recipe.name;
     std::shared_ptr<engine::Mesh> piece = bake(-1, name);
     // The parts' stand-ins make the piece's (the parts of one figure share their levels).
-    const auto& lods = parts.parts[static_cast<size_t>(spec.bone)]->lods;
+    const auto& lods = parts.parts[static_cast<size_t>(recipe.bone)]->lods;
     for (size_t level = 0; level < lods.size(); ++level)
       piece->lods.push_back({bake(static_cast<int>(level), name + "/LOD" + std::to_string(level + 1)),
                              lods[level].maxPixelsPerMetre});
@@ -175,17 +175,17 @@ ShatterEffect& BuildShatterEffect(Stickman& figure, engine::Transform& parent) {
   effect.figure = engine::Ref<Stickman>(&figure);
   const auto& meshes = ShatterPieceMeshes(figure.look);
   for (size_t i = 0; i < kPieces.size(); ++i) {
-    const PieceSpec& spec = kPieces[i];
-    engine::GameObject& go = engine::CreateGameObject(spec.name, &root.transform());
+    const PieceRecipe& recipe = kPieces[i];
+    engine::GameObject& go = engine::CreateGameObject(recipe.name, &root.transform());
     go.SetLayer(kLayerDebris);
     ShatterEffect::Piece& piece = effect.pieces[i];
-    piece.shape = &AddPieceShape(go, spec.bone, figure.look.thickness);
+    piece.shape = &AddPieceShape(go, recipe.bone, figure.look.thickness);
     auto& body = go.AddComponent<engine::Rigidbody>();
-    body.SetMass(spec.mass);
+    body.SetMass(recipe.mass);
     body.SetDrag(0.3f);
     body.SetAngularDrag(0.6f);
     piece.body = &body;
-    piece.bone = spec.bone;
+    piece.bone = recipe.bone;
     piece.renderer = &go.AddComponent<engine::MeshRenderer>(meshes[i], StickmanMaterial());
   }
   // Dust where the figure stood.

@@ -21,12 +21,12 @@ constexpr std::array<float, kStickmanBoneCount> kMassShare{0.16f, 0.28f, 0.07f, 
                                                            0.03f, 0.11f, 0.07f, 0.11f,  0.07f};
 
 // The joint that holds a bone to its parent: kind, main axis (bone-local), limits in degrees.
-struct JointSpec {
+struct JointLimits {
   bool hinge;
   Vector3 axis;
   float twist, swing1, swing2;  // character joints; a hinge uses swing1 ... swing2 as its range
 };
-JointSpec JointOf(B bone) {
+JointLimits JointOf(B bone) {
   switch (bone) {
     case B::Spine:
       return {false, {0, 1, 0}, 15, 25, 25};
@@ -179,19 +179,19 @@ StickmanRagdoll& AddStickmanRagdoll(Stickman& figure, float mass) {
     body.SetAngularDrag(0.8f);
     ragdoll.bodies[static_cast<size_t>(i)] = &body;
     if (bone == B::Hips) continue;
-    const JointSpec spec = JointOf(bone);
+    const JointLimits limits = JointOf(bone);
     engine::Rigidbody* parent =
         ragdoll.bodies[static_cast<size_t>(static_cast<int>(StickmanBoneParent(bone)))];
-    if (spec.hinge) {
+    if (limits.hinge) {
       auto& hinge = go.AddComponent<engine::HingeJoint>();
-      hinge.SetAxis(spec.axis);
-      hinge.SetLimits(spec.swing1, spec.swing2);
+      hinge.SetAxis(limits.axis);
+      hinge.SetLimits(limits.swing1, limits.swing2);
       hinge.SetConnectedBody(parent);
     } else {
       auto& joint = go.AddComponent<engine::CharacterJoint>();
-      joint.SetAxis(spec.axis);
+      joint.SetAxis(limits.axis);
       joint.SetSwingAxis({0, 0, 1});
-      joint.SetLimits(spec.twist, spec.swing1, spec.swing2);
+      joint.SetLimits(limits.twist, limits.swing1, limits.swing2);
       joint.SetConnectedBody(parent);
     }
   }

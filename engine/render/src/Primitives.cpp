@@ -87,11 +87,11 @@ std::shared_ptr<Mesh> RoundSolid(const char* name, float radius, float lift, int
   rings = std::max(rings, 2);
   if (lift > 0 && rings % 2 == 1) ++rings;
   Builder b(name);
-  struct RingSpec {
+  struct RingBand {
     float theta;
     float offset;
   };
-  std::vector<RingSpec> bands;
+  std::vector<RingBand> bands;
   for (int i = 0; i <= rings; ++i) {
     const float theta = math::kPi * static_cast<float>(i) / static_cast<float>(rings);
     if (lift > 0 && i == rings / 2) {
