@@ -25,6 +25,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/foundation/ABTest.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/hole/CameraController.h"
 #include "game/hole/HoleFloor.h"
 #include "game/hole/LevelManager.h"
@@ -63,15 +64,6 @@ constexpr float kArenaLaneMargin = 3;
 const ABTestValues& Remote() {
   static const ABTestValues defaults;
   return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
-
-void SetLayerTree(engine::GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerTree(child->gameObject(), layer);
 }
 
 engine::Transform* CameraTransform(const GameManager& gm) {

@@ -22,6 +22,7 @@
 #include "game/foundation/ABTest.h"
 #include "game/foundation/CollectionsExtensions.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/hole/LevelData.h"
 #include "game/hole/PlayerController.h"
 #include "game/hole/Templates.h"
@@ -38,10 +39,6 @@ constexpr float kSwipeSeconds = 0.2f;
 const engine::Vector3 kGemsFrom{0, -500, 0};  // where the gems of a video fly from
 
 GameManager* Hub() { return GameManager::gm; }
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
 void SetText(engine::Text* text, std::string_view value) {
   if (text) text->SetText(value);

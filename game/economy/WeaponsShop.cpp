@@ -24,6 +24,7 @@
 #include "game/economy/ShopPurchase.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/hole/LevelData.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/Templates.h"
@@ -42,10 +43,6 @@ GameManager* Hub() { return GameManager::gm; }
 const ABTestValues& Values() {
   static const ABTestValues defaults;
   return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
 }
 
 // A weapon in one of its styles, lying as it lies in a level, fitted into a cell of `size` metres.

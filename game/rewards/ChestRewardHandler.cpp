@@ -16,20 +16,13 @@
 #include "engine/ui/Canvas.h"
 #include "game/foundation/CollectionsExtensions.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/rewards/ChestRewardItem.h"
 #include "game/rewards/KeyChestKey.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/Move2DObjectToUI.h"
 
 namespace pitmaw {
-
-namespace {
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
-
-}  // namespace
 
 std::vector<RewardOffer> ChestRewardHandler::LoadRewards(const std::string& path) {
   std::vector<RewardOffer> rewards;

@@ -6,16 +6,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/SceneObjects.h"
 
 namespace pitmaw {
-
-namespace {
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
-
-}  // namespace
 
 void ChestRewardItem::SetRewardData(const RewardData& data, const engine::Sprite& icon) {
   rewardData = data;

@@ -6,16 +6,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/rewards/DailyRewardsHandler.h"
 #include "game/ui/ButtonAnimator.h"
 
 namespace pitmaw {
 
 namespace {
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
 // The highlight's first child: the marker of the tile to claim.
 void SetMarker(engine::GameObject* highlight, bool shown) {

@@ -12,18 +12,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/rewards/DailyRewardItem.h"
 #include "game/ui/ButtonAnimator.h"
 
 namespace pitmaw {
-
-namespace {
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
-
-}  // namespace
 
 std::vector<RewardOffer> DailyRewardsHandler::LoadTrack(const std::string& path) {
   std::vector<RewardOffer> days;

@@ -10,12 +10,12 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/SceneObjects.h"
 
 namespace pitmaw::rewards {
 
-inline void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
+using pitmaw::SetActive;
+
 inline void SetActive(engine::Component* component, bool active) {
   if (component) component->gameObject().SetActive(active);
 }

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/services/Advert.h"
 #include "game/services/AudioManager.h"
 #include "game/session/GameManager.h"
@@ -29,10 +30,6 @@
 namespace pitmaw {
 
 namespace {
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
 engine::Quaternion AboutZ(float degrees) { return engine::math::Euler({0, 0, degrees}); }
 

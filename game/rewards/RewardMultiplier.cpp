@@ -11,6 +11,7 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/rewards/RewardCoins.h"
 #include "game/services/Advert.h"
 #include "game/session/GameManager.h"
@@ -22,10 +23,6 @@ namespace {
 const ABTestValues& Values() {
   static const ABTestValues defaults;
   return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
 }
 
 double At(const std::vector<double>& table, int index) {

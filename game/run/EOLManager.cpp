@@ -17,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/hole/LevelManager.h"
 #include "game/hole/PlayerController.h"
 #include "game/run/Multiplier.h"
@@ -52,10 +53,6 @@ int CurrentLevelNumber() { return Hub() ? Hub()->CurrentLevel() : LevelManager::
 bool IsCustom() { return Hub() && Hub()->IsCustomLevel(); }
 
 LevelManager* Levels() { return Hub() ? Hub()->managers().levelManager : nullptr; }
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/hole/LevelManager.h"
 #include "game/run/EOLManager.h"
 #include "game/run/PlayerStickman.h"
@@ -36,10 +37,6 @@ GameManager* Hub() { return GameManager::gm; }
 bool IsLevel0() { return Hub() && Hub()->state().isLevel0; }
 bool IsCustom() { return Hub() && Hub()->IsCustomLevel(); }
 int CurrentLevelNumber() { return Hub() ? Hub()->CurrentLevel() : LevelManager::GetMaxUnlockedLevel(); }
-
-void SetActive(engine::GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
 // A won run's end: the gems it picked up are already in the wallet; the end screen shows them.
 void ShowEndScreen(float delay, const PlayerStickman* runner) {

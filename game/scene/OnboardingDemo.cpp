@@ -20,6 +20,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/hole/Tutorial.h"
 #include "game/run/WeaponModels.h"
 #include "game/scene/GameSceneParts.h"
@@ -49,11 +50,6 @@ const Color kStageGround = Color::FromHex(0x9BDB76);
 const Color kPit = Color::FromHex(0x2A3550);
 const std::array<WeaponType, 4> kRow{WeaponType::Bullet, WeaponType::Grenade, WeaponType::Shuriken,
                                      WeaponType::Nuke};
-
-void SetLayerTree(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerTree(child->gameObject(), layer);
-}
 
 engine::Transform* FindChild(engine::Transform& parent, std::string_view name) {
   for (engine::Transform* child : parent.children())
