@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The web build's test. Builds it (scripts/web.sh), checks the standard-library stand-ins it
 # compiles with (cmake/web/CompatCheck.cpp), checks that the headless build under node
-# plays the bot's attempts with the native build's result lines (the native side on the web's math
-# library, see below), then drives the page in
-# Debian's headless Chromium at a phone's size (web/test: touch, canvas read-back, saves across a
+# plays the bot's attempts with the native build's result lines, then drives the page in Debian's
+# headless Chromium at a phone's size (web/test: touch, canvas read-back, saves across a
 # reload). Screenshots and a line of measurements land in build/web/shots.
 #
 #   scripts/test-web.sh [-j N]
@@ -27,12 +26,10 @@ node --no-experimental-fetch "$work/compat.js"
 # IEEE single and double floats with no fused or reordered arithmetic; the game draws from its
 # own generator, and the bot picks whole numbers with its own Pick (uniform_int_distribution's
 # algorithm is each library's own: libstdc++ and libc++ turn the same numbers into different
-# picks). What differs is the C math library: glibc natively, musl on the web, and their sinf,
-# cosf, sincosf, tanf, asinf, acosf, atan2f (and sin, cos, atan2, log, pow) differ in the last bit
-# for 0.3 % to 14 % of arguments (expf, logf, powf, exp2f, log2f and sqrtf agree). Bullet's
-# rotations and the game's angles go through them, and the last bits grow into another attempt
-# (the lines part at attempt 5). So the native side runs with musl's own implementations of those
-# functions, compiled from emscripten's copy of musl and put in front of glibc's. The game's own
+# picks). The C math library differs too: glibc's sinf, cosf, sincosf, tanf, asinf, acosf, atan2f
+# (and sin, cos, atan2, log, pow) differ from musl's, the web's, in the last bit for 0.3 % to 14 %
+# of arguments, and Bullet's rotations and the game's angles grow those bits into another attempt
+# by the fifth; so the native build links musl's own (cmake/Dependencies.cmake). The game's own
 # draws are one statement each where several feed one call or expression: g++ evaluates a call's
 # arguments right to left, clang left to right. With that the lines (and every frame's
 # transforms) agree through all 30 attempts of --seed 7 and of --seed 2; 24 are compared.
@@ -42,40 +39,9 @@ if [[ ! -x $native ]]; then
   cmake --preset ci-release >/dev/null
   cmake --build --preset ci-release -j "$jobs" --target pitmaw
 fi
-musl=$(dirname "$(command -v emcc)")/../share/emscripten/system/lib/libc/musl
-[[ -d $musl/src/math ]] || musl=/usr/share/emscripten/system/lib/libc/musl
-mkdir "$work/shim"
-# glibc's <math.h> declares __sin, __cos and __tan, which musl's internal header defines otherwise.
-cat >"$work/shim/math.h" <<'SHIM'
-#define __sin glibc__sin
-#define __cos glibc__cos
-#define __tan glibc__tan
-#define __sinl glibc__sinl
-#define __cosl glibc__cosl
-#define __tanl glibc__tanl
-#include_next <math.h>
-#undef __sin
-#undef __cos
-#undef __tan
-#undef __sinl
-#undef __cosl
-#undef __tanl
-SHIM
-printf '%s\n' '#define hidden __attribute__((__visibility__("hidden")))' \
-  '#define weak_alias(old, new) extern __typeof(old) new __attribute__((__weak__, __alias__(#old)))' \
-  >"$work/shim/musl.h"
-sources=()
-for f in sinf cosf sincosf tanf __sindf __cosdf __tandf __rem_pio2f __rem_pio2_large asinf acosf atan2f atanf \
-  cbrtf sin cos sincos tan __sin __cos __tan __rem_pio2 asin acos atan atan2 log log_data pow pow_data exp_data \
-  exp __math_oflow __math_uflow __math_xflow __math_invalid __math_divzero __math_oflowf __math_uflowf \
-  __math_xflowf __math_invalidf __math_divzerof; do
-  sources+=("$musl/src/math/$f.c")
-done
-gcc -O2 -fPIC -shared -fno-builtin -ffp-contract=off -include "$work/shim/musl.h" -I"$work/shim" \
-  -I"$musl/src/internal" -I"$musl/arch/generic" "${sources[@]}" -o "$work/libmusl-math.so"
 attempts=24
 mkdir "$work/native" "$work/web"
-LD_PRELOAD=$work/libmusl-math.so "$native" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/native" |
+"$native" --headless --bot --attempts "$attempts" --seed 7 --save-dir "$work/native" |
   grep '^attempt' >"$work/native.txt"
 node --no-experimental-fetch build/web/app/pitmaw-node.js --headless --bot --attempts "$attempts" --seed 7 \
   --save-dir "$work/web" | grep '^attempt' >"$work/web.txt"
@@ -83,7 +49,7 @@ if ! diff -u "$work/native.txt" "$work/web.txt"; then
   echo "test-web: the web build's bot lines differ from the native ones (above)" >&2
   exit 1
 fi
-echo "the $attempts attempt lines of --bot --seed 7 are the same (the native side on musl's math functions)"
+echo "the $attempts attempt lines of --bot --seed 7 are the same"
 
 echo "== the page in headless Chromium"
 command -v npm >/dev/null || scripts/setup.sh <(echo npm)

@@ -28,6 +28,9 @@ pitmaw_web_library(nlohmann_json::nlohmann_json)
 pitmaw_web_library(glm::glm)
 pitmaw_web_library(CLI11::CLI11)
 
+# musl is the web's own C library: its math functions need nothing more (see Dependencies.cmake).
+add_library(pitmaw_libm INTERFACE)
+
 add_library(pitmaw_bullet INTERFACE)
 target_include_directories(pitmaw_bullet SYSTEM INTERFACE "${PITMAW_WEB_DEPS}/include/bullet")
 # Dynamics before collision before math: the static libraries resolve in that order.
