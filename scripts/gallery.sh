@@ -158,7 +158,7 @@ shot 01_welcome fresh 1.9 "a new player: the welcome card over level 0, its demo
 shot 02_level0_hint fresh 2.5 "the card taken away: the drag-to-steer hint over level 0" \
   --script "$(script ok '1.0 tap FirstTutorialOkButton')"
 shot 03_level0_play fresh 6 "level 0 mid-play: the hole swallowing, power texts rising" --bot
-shot 04_level0_target fresh 8.6 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
+shot 04_level0_target fresh 6.8 "level 0 target reached: the bar glowing, the COMPLETE banner, confetti" --bot
 shot 05_level0_end fresh 33.2 "level 0 done, after its run: its end screen, the run's multiplier, the reward multiplier's needle sweeping" --bot
 shot 06_home after-level0 1.5 "level 1 of a new player: the onboarding dims the home screen, the hand on SIZE's first level, FREE"
 shot 07_level1_play after-level0 15 "level 1 mid-play: the timer running, the hole grown" --bot

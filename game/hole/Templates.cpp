@@ -195,7 +195,7 @@ MeshPtr PrimitiveMesh(PrimitiveKind kind, int segments) {
 // round part takes the fewest segments whose outline stays within kLodTolerance of the true
 // circle, so the stand-in looks like the full model at that size.
 constexpr std::array<float, 3> kLodPixelsPerMetre = {64, 32, 16};
-constexpr float kLodTolerance = 0.5f;  // pixels between a polygon's edge and its circle, at most
+constexpr float kLodTolerance = 1.0f;  // pixels between a polygon's edge and its circle, at most
 
 int SegmentsAt(const ModelPart& part, float pixelsPerMetre) {
   const int full = FullSegments(part.mesh);
