@@ -82,4 +82,9 @@ void FloatingTextStack::Layout() {
   }
 }
 
+void FloatingTextStack::PutAwayAll() {
+  for (engine::Transform* child : transform().children())
+    if (child->gameObject().GetComponent<FloatingText>()) child->gameObject().SetActive(false);
+}
+
 }  // namespace pitmaw

@@ -56,6 +56,8 @@ class FloatingTextStack final : public engine::Component {
   void LateUpdate() override { Layout(); }
   // Places the live floating texts among the children (LateUpdate does this every frame).
   void Layout();
+  // Puts every text away, kept labels too.
+  void PutAwayAll();
 
  private:
   struct Member {

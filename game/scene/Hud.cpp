@@ -54,6 +54,14 @@ constexpr float kCanvasHeight = 1920;  // reference pixels
 // The HUD's band at the top of the screen, down to the power bar's lower edge: the camera keeps
 // the hole's ground below it, and the texts over the hole stay below it.
 constexpr float kHudBand = 420 + 35;
+// The banner of a reached target, under the power bar: its centre and height below the top.
+constexpr float kTargetBannerY = 570, kTargetBannerHeight = 150;
+
+// The texts over the hole keep below the top `band` reference pixels of the screen.
+void SetTextBand(engine::RectTransform& bounds, float band) {
+  bounds.SetSizeDelta({0, -band});
+  bounds.SetAnchoredPosition({0, -band / 2});
+}
 
 // "collected / required" in whole units (the level passes on the truncated power), short forms
 // past a thousand.
@@ -252,10 +260,16 @@ void BuildWeaponsPanel(GameSceneParts& parts) {
   }
 }
 
+// The floating texts over the hole and the rectangle they keep inside.
+struct HoleTexts {
+  FloatingTextStack* stack = nullptr;
+  engine::RectTransform* bounds = nullptr;
+};
+
 // The texts and the size ring that follow the hole on screen.
-void BuildHoleFollowers(GameSceneParts& parts) {
+HoleTexts BuildHoleFollowers(GameSceneParts& parts) {
   PlayerController* pc = parts.pc;
-  if (!pc) return;
+  if (!pc) return {};
   GameObject& anchor = scene::Node(*parts.worldUi, "HoleFollower", {{0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10}});
   auto& follow = anchor.AddComponent<FollowWorldPoint>();
   follow.target = &pc->transform();
@@ -270,8 +284,7 @@ void BuildHoleFollowers(GameSceneParts& parts) {
   stack.floor = -30;  // the ring's top (70 + 42 on the anchor) and a little air
   // A hole near the top or a side of the screen keeps its texts on screen and off the HUD.
   GameObject& bounds = scene::FullNode(*parts.worldUi, "FloatingTextBounds");
-  bounds.rectTransform()->SetSizeDelta({0, -kHudBand});
-  bounds.rectTransform()->SetAnchoredPosition({0, -kHudBand / 2});
+  SetTextBand(*bounds.rectTransform(), kHudBand);
   stack.bounds = bounds.rectTransform();
 
   // The size-up label pops, holds and fades (the hole animates it) while it rises slowly.
@@ -305,6 +318,7 @@ void BuildHoleFollowers(GameSceneParts& parts) {
   scene::Label(ring.transform(), "SizeRingIcon", "+", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {64, 64}},
                {.size = 52});
   pc->playerFill = &fill;
+  return {&stack, bounds.rectTransform()};
 }
 
 // What the HUD shows follows the parts that own it: the level's required power (the game
@@ -375,7 +389,9 @@ void FlyPowerToTheBar(GameSceneParts& parts) {
 
 // Reaching the target: the bar glows from then on and a banner pops up under it (the game
 // manager bursts the confetti; the bar's jump and the attempt label are ShowPowerAndSizeSteps').
-void CelebrateTheTarget(GameSceneParts& parts) {
+// While the banner shows, the texts over the hole keep below it; when the phase ends they go,
+// leaving the screen to the phase's own banner.
+void CelebrateTheTarget(GameSceneParts& parts, HoleTexts texts) {
   GameManager& gm = *parts.gm;
   const HudView& view = parts.views.hud;
   engine::RectTransform* holder = view.progressBarHolder;
@@ -386,7 +402,8 @@ void CelebrateTheTarget(GameSceneParts& parts) {
   glow.SetActive(false);
 
   GameObject& banner =
-      scene::Node(*parts.hudCanvas, "TargetBanner", {{0.5f, kTop}, {0.5f, 0.5f}, {0, -570}, {760, 150}});
+      scene::Node(*parts.hudCanvas, "TargetBanner",
+                  {{0.5f, kTop}, {0.5f, 0.5f}, {0, -kTargetBannerY}, {760, kTargetBannerHeight}});
   auto& group = banner.AddComponent<engine::CanvasGroup>();
   group.blocksRaycasts = false;  // the finger steering under it keeps the joystick
   scene::AddImage(banner, "button", palette::kGreen);
@@ -398,7 +415,8 @@ void CelebrateTheTarget(GameSceneParts& parts) {
   engine::Image* fill = nullptr;
   if (view.attackPowerSlider && view.attackPowerSlider->fillRect)
     fill = view.attackPowerSlider->fillRect->gameObject().GetComponent<engine::Image>();
-  gm.OnTargetPowerReached.AddListener([&glow, &glowImage, &banner, &group, fill] {
+  engine::RectTransform* textBounds = texts.bounds;
+  gm.OnTargetPowerReached.AddListener([&glow, &glowImage, &banner, &group, fill, textBounds] {
     glow.SetActive(true);
     engine::Tweens::Kill(glowImage);
     glowImage.color.a = 0.25f;
@@ -412,12 +430,18 @@ void CelebrateTheTarget(GameSceneParts& parts) {
     engine::Tweens::Kill(group);
     group.alpha = 1;
     engine::DOScale(t, 1.0f, 0.35f).From(engine::Vector3(0)).SetEase(engine::Ease::OutBack);
-    engine::DOFade(group, 0, 0.35f).SetDelay(1.6f).OnComplete([&banner] { banner.SetActive(false); });
+    if (textBounds) SetTextBand(*textBounds, kTargetBannerY + kTargetBannerHeight / 2);
+    engine::DOFade(group, 0, 0.35f).SetDelay(1.6f).OnComplete([&banner, textBounds] {
+      banner.SetActive(false);
+      if (textBounds) SetTextBand(*textBounds, kHudBand);
+    });
   });
   // The glow stays until the hole phase ends.
-  gm.OnPhaseEnded.AddListener([&glow, &glowImage](bool) {
+  gm.OnPhaseEnded.AddListener([&glow, &glowImage, texts, textBounds](bool) {
     engine::Tweens::Kill(glowImage);
     glow.SetActive(false);
+    if (textBounds) SetTextBand(*textBounds, kHudBand);
+    if (texts.stack) texts.stack->PutAwayAll();
   });
 }
 
@@ -481,10 +505,10 @@ void BuildHud(GameSceneParts& parts) {
   BuildTimer(parts, *parts.hud);
   BuildPowerBar(parts);
   BuildWeaponsPanel(parts);
-  BuildHoleFollowers(parts);
+  const HoleTexts texts = BuildHoleFollowers(parts);
   ShowPowerAndSizeSteps(parts, attempt);
   FlyPowerToTheBar(parts);
-  CelebrateTheTarget(parts);
+  CelebrateTheTarget(parts, texts);
 
   // Restart (not on level 0) at the top right beside the timer, zoom at the left under the home
   // screen's LEVELS button and above its powerups: both in the HUD's band, so they never cover

@@ -2,6 +2,7 @@
 // over the hole keep apart, and reaching the target makes the bar glow and pops the banner.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -14,6 +15,28 @@ namespace pitmaw::testing {
 namespace {
 
 bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+
+// The floating texts on show whose rectangle on screen overlaps `object`'s.
+int TextsOver(const engine::GameObject& texts, const engine::GameObject& object) {
+  engine::Vector2 o0, o1;
+  engine::ScreenRectOf(*object.rectTransform(), o0, o1);
+  int over = 0;
+  for (engine::Transform* child : texts.transform().children()) {
+    const auto* text = child->gameObject().GetComponent<FloatingText>();
+    if (!Shown(&child->gameObject()) || !text || !text->alive()) continue;
+    engine::Vector2 c0, c1;
+    engine::ScreenRectOf(*child->gameObject().rectTransform(), c0, c1);
+    over += c0.x < o1.x && o0.x < c1.x && c0.y < o1.y && o0.y < c1.y ? 1 : 0;
+  }
+  return over;
+}
+
+int TextsShown(const engine::GameObject& texts) {
+  int shown = 0;
+  for (engine::Transform* child : texts.transform().children())
+    shown += Shown(&child->gameObject()) && child->gameObject().GetComponent<FloatingText>() ? 1 : 0;
+  return shown;
+}
 
 // Watches, after every frame's layout of the floating texts, whether two of them overlap and
 // whether power is in flight to the bar.
@@ -65,6 +88,8 @@ TEST_F(GameSceneTest, SwallowedPowerFliesToTheBarAndTheTextsOverTheHoleKeepApart
   EXPECT_GE(watch.mostInFlight, 1) << "power flew to the bar";
 }
 
+// The banner reads on its own: the texts over the hole (here a size-up's label and the power
+// that reached the target) keep below it, and go when the phase ends.
 TEST_F(GameSceneTest, ReachingTheTargetMakesTheBarGlowAndPopsTheBanner) {
   PastTheTeaching();
   GameManager& gm = StartAttempt();
@@ -72,13 +97,37 @@ TEST_F(GameSceneTest, ReachingTheTargetMakesTheBarGlowAndPopsTheBanner) {
   PlayerController& hole = *gm.managers().pc;
   engine::GameObject* glow = Find("TargetGlow");
   engine::GameObject* banner = Find("TargetBanner");
+  engine::GameObject* texts = Find("PowerTextParent");
   ASSERT_NE(glow, nullptr);
   ASSERT_NE(banner, nullptr);
+  ASSERT_NE(texts, nullptr);
   EXPECT_FALSE(Shown(glow));
   EXPECT_FALSE(Shown(banner));
+  // Steered to the far border, where the camera stops following and the hole comes up the
+  // screen to just under the banner's place.
+  int step = 0;
+  finger.onFrame = [&step] {
+    if (step++ == 0)
+      engine::Input::PointerPressed(0, {270, 450});
+    else
+      engine::Input::PointerMoved({270, 540});
+  };
+  for (int frame = 0; frame < 300 && !gm.state().gameOver; ++frame) {
+    GameManagerAccess::State(gm).time = 60;
+    world.Frames(1);
+  }
+  finger.onFrame = [] { engine::Input::PointerReleased(0, {270, 540}); };
+  world.Frames(1);
+  finger.onFrame = nullptr;
 
   hole.AddScore(static_cast<float>(gm.state().powerRequiredForThisLevel), nullptr);
-  world.Step(0.5);
+  ASSERT_TRUE(Shown(Find("SizeUpText"))) << "the power grew the hole";
+  int over = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    world.Frames(1);
+    over += TextsOver(*texts, *banner);
+  }
+  EXPECT_EQ(over, 0) << "frames in which a text over the hole covered the banner";
   EXPECT_TRUE(Shown(banner));
   EXPECT_TRUE(Shown(glow));
   const float a = glow->GetComponent<engine::Image>()->color.a;
@@ -88,9 +137,13 @@ TEST_F(GameSceneTest, ReachingTheTargetMakesTheBarGlowAndPopsTheBanner) {
   EXPECT_FALSE(Shown(banner)) << "the banner has gone";
   EXPECT_TRUE(Shown(glow)) << "the glow stays while the phase lasts";
 
+  hole.AddScore(5, nullptr);
+  world.Frames(2);
+  ASSERT_GT(TextsShown(*texts), 0);
   gm.GameOver(true);
   world.Frames(2);
   EXPECT_FALSE(Shown(glow));
+  EXPECT_EQ(TextsShown(*texts), 0) << "the phase's own banner has the screen";
 }
 
 }  // namespace
