@@ -452,7 +452,7 @@ engine::Routine BossBattle::EatGiant() {
   // The hole's collider sets join the floor's layer (the floor the boss no longer stands on).
   if (pc)
     for (engine::Transform* set : pc->colliderSets)
-      if (set) SetLayerTree(set->gameObject(), kLayerFloor);
+      if (set) set->gameObject().SetLayerRecursively(kLayerFloor);
   if (pc && pc->visuals && !_bossRbs.empty() && _bossRbs.front()) {
     const Vector3 lies = _bossRbs.front()->transform().position();
     engine::Transform& visuals = *pc->visuals;

@@ -14,6 +14,7 @@
 #include "game/economy/EconomyLinks.h"
 #include "game/foundation/ABTest.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 
 namespace pitmaw {
 namespace {
@@ -39,10 +40,6 @@ std::string OneDecimal(float value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
   return buffer;
-}
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
 }
 
 void SetText(engine::Text* text, const std::string& value) {

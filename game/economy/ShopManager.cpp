@@ -36,9 +36,6 @@ namespace {
 constexpr float kTabCardSeconds = 0.15f;
 constexpr float kTabCardStagger = 0.05f;
 constexpr float kSwipeSeconds = 0.2f;
-const engine::Vector3 kGemsFrom{0, -500, 0};  // where the gems of a video fly from
-
-GameManager* Hub() { return GameManager::gm; }
 
 void SetText(engine::Text* text, std::string_view value) {
   if (text) text->SetText(value);
@@ -62,7 +59,7 @@ void BuildSkinPicture(engine::Transform& cell, const std::string& skinName, cons
 
 void ShopItem::AfterBannersShown() {
   if (!perkText) return;
-  const bool fuel = Hub() && Hub()->tuning().isFuelBased;
+  const bool fuel = GameManager::gm && GameManager::gm->tuning().isFuelBased;
   perkText->SetText(fuel ? perkDescription_Fuel : perkDescription);
 }
 
@@ -71,8 +68,8 @@ void ShopItem::AfterUnlockedByPlayer() {
   if (!shop) return;
   // A bought or earned skin leaves the trial pool; the level's pick-up follows the new pick,
   // under the same rules as at the scene start.
-  if (Hub())
-    Hub()->CheckTrialSkin();
+  if (GameManager::gm)
+    GameManager::gm->CheckTrialSkin();
   else
     shop->InitRVSkin();
 }
@@ -149,8 +146,8 @@ void ShopManager::SetActiveItem(ShopCard& card) {
   SaveManager::SaveInt(KEY_ACTIVE_ITEM, activeItemIndex);
   if (_itemSprite && card.itemImage) _itemSprite->SetSprite(card.itemImage->sprite);
   for (ShopItem* item : shopItems) SetActive(item->activeOutline, item == &card);
-  if (!_isInit && Hub()) {
-    if (PlayerController* pc = Hub()->managers().pc) {
+  if (!_isInit && GameManager::gm) {
+    if (PlayerController* pc = GameManager::gm->managers().pc) {
       pc->InitPlayerSkin();
       pc->InitSkinPerks();
     }
@@ -297,7 +294,8 @@ void ShopManager::CloseShop() {
     shop->ClearPictures();
   };
   FadeOutShopPanel(_canvasGroup, kFadeSeconds, finish);
-  if (Hub() && Hub()->state().canShowWeaponShop) FadeInGroup(weaponShopCanvas, kFadeSeconds);
+  if (GameManager::gm && GameManager::gm->state().canShowWeaponShop)
+    FadeInGroup(weaponShopCanvas, kFadeSeconds);
 }
 
 void ShopManager::TakePictures() {
@@ -353,19 +351,7 @@ void ShopManager::SwitchShopTab(int tabIndex) {
     _shopBg->color = _rarityBasedColors[static_cast<size_t>(_activeTab)];
 }
 
-void ShopManager::GrantRVCoins() {
-  if (!Hub()) return;
-  const int gems = _rvCoinsValue;
-  Hub()->ShowRV(
-      [gems] {
-        GameManager* hub = Hub();
-        if (!hub) return;
-        if (CurrencyManager* wallet = hub->managers().diamondManager) wallet->SpawnCoins2D(kGemsFrom, gems);
-        hub->TrackResourceEvent(engine::ResourceFlow::Source, GameManager::KEY_DIAMONDS, gems, "Shop", "RV");
-        advert::SendRewardedSuggestion("Shop_EarnDiamonds");
-      },
-      "Shop_EarnDiamonds");
-}
+void ShopManager::GrantRVCoins() { ShopPurchase::GemsForVideo(_rvCoinsValue, "Shop"); }
 
 void ShopManager::ShowUnlock(ShopCard& card) {
   engine::Transform& t = card.cardTransform ? *card.cardTransform : card.transform();
@@ -410,8 +396,8 @@ void ShopManager::InitShopVisuals(bool isFirstLaunch) {
   if (!card || !card->IsBound()) return;
   if (_itemSprite && card->itemImage) _itemSprite->SetSprite(card->itemImage->sprite);
   SetText(_itemNameLabel, card->itemName);
-  SetText(_perkLabel,
-          Hub() && Hub()->tuning().isFuelBased ? card->perkDescription_Fuel : card->perkDescription);
+  SetText(_perkLabel, GameManager::gm && GameManager::gm->tuning().isFuelBased ? card->perkDescription_Fuel
+                                                                               : card->perkDescription);
   const ShopItemData& d = card->data();
   if (card->IsOwned()) {
     SetActive(_buttons[_currentItemIndex == activeItemIndex ? 1 : 0], true);

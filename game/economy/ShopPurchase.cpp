@@ -2,9 +2,12 @@
 
 #include <charconv>
 
+#include "engine/services/Analytics.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/ShopDocument.h"
 #include "game/foundation/SaveManager.h"
+#include "game/services/Advert.h"
+#include "game/session/GameManager.h"
 
 namespace pitmaw {
 
@@ -38,6 +41,22 @@ void ShopPurchase::Buy(ShopDocument& document, size_t recordIndex, int64_t cost,
       SaveManager::SaveString(gemsKey, std::to_string(SavedBalance(gemsKey) - cost));
   }
   Reached(Step::Committed);
+}
+
+void ShopPurchase::GemsForVideo(int gems, const std::string& placement) {
+  if (!GameManager::gm) return;
+  const std::string suggestion = placement + "_EarnDiamonds";
+  GameManager::gm->ShowRV(
+      [gems, placement, suggestion] {
+        GameManager* hub = GameManager::gm;
+        if (!hub) return;
+        if (CurrencyManager* wallet = hub->managers().diamondManager)
+          wallet->SpawnCoins2D(engine::Vector3{0, -500, 0}, gems);
+        hub->TrackResourceEvent(engine::ResourceFlow::Source, GameManager::KEY_DIAMONDS, gems, placement,
+                                "RV");
+        advert::SendRewardedSuggestion(suggestion);
+      },
+      suggestion);
 }
 
 }  // namespace pitmaw

@@ -28,6 +28,10 @@ class ShopPurchase {
 
   // Called at each step; the crash tests end the process there.
   static inline std::function<void(Step)> afterStepForTests;
+
+  // A shop's gems for a video: once the video of `placement` ("Shop", "ShopWeapons") pays, the
+  // gems fly into the wallet from below the screen and are reported as that shop's.
+  static void GemsForVideo(int gems, const std::string& placement);
 };
 
 }  // namespace pitmaw

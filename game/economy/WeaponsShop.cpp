@@ -36,15 +36,6 @@ namespace pitmaw {
 
 namespace {
 
-const engine::Vector3 kGemsFrom{0, -500, 0};
-
-GameManager* Hub() { return GameManager::gm; }
-
-const ABTestValues& Values() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
 // A weapon in one of its styles, lying as it lies in a level, fitted into a cell of `size` metres.
 void BuildWeaponPicture(engine::Transform& cell, const std::string& templateName, int style,
                         engine::Vector2 size) {
@@ -78,7 +69,7 @@ void BuildWeaponPicture(engine::Transform& cell, const std::string& templateName
 
 void WeaponShopItem::AfterBannersShown() {
   _isTemporarilyGemBased = false;
-  if (data().itemType != ShopItemType::RvUnlockable || !Values().all_skins_gem_based) return;
+  if (data().itemType != ShopItemType::RvUnlockable || !ABTest::Current().all_skins_gem_based) return;
   _isTemporarilyGemBased = true;
   HideBanners();
   ShowBanner(_banner_currencyUnlockable, !data().isUnlocked,
@@ -127,9 +118,9 @@ void WeaponSkinSet::SetActiveItem(ShopCard& card) {
   if (index < 0) return;
   activeItemIndex = index;
   SaveManager::SaveInt(KEY_ACTIVE_ITEM, activeItemIndex);
-  const bool hidden = Values().blackout_locked_weapons && !_isUnlocked;
+  const bool hidden = ABTest::Current().blackout_locked_weapons && !_isUnlocked;
   for (WeaponShopItem* item : setItems) SetActive(item->activeOutline, !hidden && item == &card);
-  if (Hub()) Hub()->UpdateSkin(_weaponLevel, activeItemIndex);
+  if (GameManager::gm) GameManager::gm->UpdateSkin(_weaponLevel, activeItemIndex);
   if (_manager) _manager->SaveShopData();
 }
 
@@ -184,16 +175,17 @@ void WeaponsShop::RefreshSets() {
   const int highest = LevelManager::GetMaxUnlockedLevel();
   for (size_t j = 0; j < skinSets.size(); ++j) {
     skinSets[j]->Init();
-    skinSets[j]->InitSetForLevel(!Values().blackout_locked_weapons || highest >= static_cast<int>(j));
+    skinSets[j]->InitSetForLevel(!ABTest::Current().blackout_locked_weapons ||
+                                 highest >= static_cast<int>(j));
   }
 }
 
 void WeaponsShop::Start() {
   EnsureLoaded();
-  _rvCoinsValue = Values().rv_gems;
+  _rvCoinsValue = ABTest::Current().rv_gems;
   if (_rvCoinsButtonText) _rvCoinsButtonText->SetText(fmt::format("+ <sprite=0>{}", _rvCoinsValue));
   // The level's weapons are collected a frame or two after this; their styles follow then.
-  if (GameManager* hub = Hub()) {
+  if (GameManager* hub = GameManager::gm) {
     _listenedHub = engine::Ref<GameManager>(hub);
     engine::Ref<WeaponsShop> self(this);
     _levelPowerToken = hub->OnLevelPowerKnown.AddListener([self](int) {
@@ -214,7 +206,7 @@ void WeaponsShop::OnApplicationPause(bool paused) {
 
 void WeaponsShop::ApplyActiveStyles() {
   EnsureLoaded();
-  GameManager* hub = Hub();
+  GameManager* hub = GameManager::gm;
   if (!hub) return;
   for (WeaponSkinSet* set : skinSets) hub->UpdateSkin(set->_weaponLevel, set->activeItemIndex);
 }
@@ -305,7 +297,7 @@ void WeaponsShop::CloseShop() {
   SetActive(_touchBlocker, true);
   FadeInOverlays(overlayCanvas, _overlayShownBeforeOpen, kFadeSeconds);
   _overlayShownBeforeOpen.clear();
-  if (Hub() && Hub()->state().canShopShop) FadeInGroup(holeShopCanvas, kFadeSeconds);
+  if (GameManager::gm && GameManager::gm->state().canShopShop) FadeInGroup(holeShopCanvas, kFadeSeconds);
   engine::Ref<WeaponsShop> self(this);
   auto finish = [self] {
     WeaponsShop* shop = self.Get();
@@ -318,19 +310,6 @@ void WeaponsShop::CloseShop() {
   FadeOutShopPanel(_canvasGroup, kFadeSeconds, finish);
 }
 
-void WeaponsShop::GrantRVCoins() {
-  if (!Hub()) return;
-  const int gems = _rvCoinsValue;
-  Hub()->ShowRV(
-      [gems] {
-        GameManager* hub = Hub();
-        if (!hub) return;
-        if (CurrencyManager* wallet = hub->managers().diamondManager) wallet->SpawnCoins2D(kGemsFrom, gems);
-        hub->TrackResourceEvent(engine::ResourceFlow::Source, GameManager::KEY_DIAMONDS, gems, "ShopWeapons",
-                                "RV");
-        advert::SendRewardedSuggestion("ShopWeapons_EarnDiamonds");
-      },
-      "ShopWeapons_EarnDiamonds");
-}
+void WeaponsShop::GrantRVCoins() { ShopPurchase::GemsForVideo(_rvCoinsValue, "ShopWeapons"); }
 
 }  // namespace pitmaw

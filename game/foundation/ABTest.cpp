@@ -5,6 +5,11 @@
 
 namespace pitmaw {
 
+const ABTestValues& ABTest::Current() {
+  static const ABTestValues defaults;
+  return instance ? static_cast<const ABTestValues&>(*instance) : defaults;
+}
+
 void ABTest::Awake() {
   if (instance == nullptr) {
     instance = this;

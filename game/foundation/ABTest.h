@@ -11,6 +11,8 @@ class ABTest final : public engine::Component, public ABTestValues {
  public:
   // The resident holder; null until the first holder wakes.
   static inline ABTest* instance = nullptr;
+  // The resident holder's values, or the built-in defaults while there is none.
+  [[nodiscard]] static const ABTestValues& Current();
 
   // Copies every remote value again. The game scene calls it each time it starts, so values
   // delivered while a scene runs take effect at the next start.

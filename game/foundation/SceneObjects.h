@@ -10,10 +10,4 @@ inline void SetActive(engine::GameObject* go, bool active) {
   if (go) go->SetActive(active);
 }
 
-// Puts `go` and everything under it on `layer`.
-inline void SetLayerTree(engine::GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerTree(child->gameObject(), layer);
-}
-
 }  // namespace pitmaw

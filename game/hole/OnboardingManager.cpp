@@ -24,11 +24,6 @@ void SetActive(engine::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
 
-const ABTestValues& Values() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
 double CoinBalance() {
   const GameManager* gm = GameManager::gm;
   const CurrencyManager* coins = gm ? gm->managers().coinManager : nullptr;
@@ -79,8 +74,8 @@ void OnboardingManager::CheckForOnboarding() {
   }
 
   IncrementalUpgrade* cheapest = FetchCheapestUpgrade();
-  if (IsUpgradePanelShown() && sessionsWithoutUpgrade >= Values().forced_upgrade_frequency && cheapest &&
-      static_cast<double>(cheapest->GetCost()) <= CoinBalance()) {
+  if (IsUpgradePanelShown() && sessionsWithoutUpgrade >= ABTest::Current().forced_upgrade_frequency &&
+      cheapest && static_cast<double>(cheapest->GetCost()) <= CoinBalance()) {
     ShowNudge(*cheapest);
     return;
   }

@@ -30,11 +30,6 @@ using rewards::SetTextf;
 
 namespace {
 
-const ABTestValues& Values() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
 ShopManager* SkinShop() { return GameManager::gm ? GameManager::gm->managers().shopManager : nullptr; }
 
 }  // namespace
@@ -109,7 +104,7 @@ engine::Routine EndScreen::ShowUnlockedItem() {
   SetActive(skinClaimButton, true);
   advert::SendRewardedSuggestion("RewardPanel_ClaimSkin");
   Invoke(
-      "EnableNoThanksButton", [this] { EnableNoThanksButton(); }, Values().no_thanks_delay);
+      "EnableNoThanksButton", [this] { EnableNoThanksButton(); }, ABTest::Current().no_thanks_delay);
 }
 
 void EndScreen::EnableNoThanksButton() {
@@ -173,7 +168,7 @@ engine::Routine EndScreen::HideUnlockedItem(bool claim) {
     if (claim) {
       d.isUnlocked = true;
       shop->SetActiveItem(*skin);
-    } else if (Values().hole_skin_auto_claim) {
+    } else if (ABTest::Current().hole_skin_auto_claim) {
       d.isUnlocked = true;
     } else {
       // Declined: the skin stays in the shop, for one gem.

@@ -20,11 +20,6 @@ namespace pitmaw {
 
 namespace {
 
-const ABTestValues& Values() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
 double At(const std::vector<double>& table, int index) {
   return index >= 0 && index < static_cast<int>(table.size()) ? table[static_cast<size_t>(index)] : 1.0;
 }
@@ -43,11 +38,11 @@ void RewardMultiplier::Start() {
   MoveHand();
   SetActive(noThanksButton, false);
   Invoke(
-      "EnableNoThanksButton", [this] { SetActive(noThanksButton, true); }, Values().no_thanks_delay);
+      "EnableNoThanksButton", [this] { SetActive(noThanksButton, true); }, ABTest::Current().no_thanks_delay);
 }
 
 void RewardMultiplier::DecideSuperMode() {
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
   if (!ab.super_coin_multiplier) return;
   const int64_t showing = SaveManager::LoadLong(KEY_SUPER_MULT_COUNT, 1);
   // A frequency of 0 never comes up (and must not divide by zero).

@@ -41,20 +41,15 @@ const Vector3 kRunGravity{0, -25, 0};  // metres per second squared: the shatter
 // An enemy group stands this far before its gate.
 constexpr float kGroupBeforeGate = 5;
 
-const ABTestValues& Values() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
-GameManager* Hub() { return GameManager::gm; }
-
-int CurrentLevelNumber() { return Hub() ? Hub()->CurrentLevel() : LevelManager::GetMaxUnlockedLevel(); }
-
-bool IsCustom() { return Hub() && Hub()->IsCustomLevel(); }
-
-LevelManager* Levels() { return Hub() ? Hub()->managers().levelManager : nullptr; }
+LevelManager* Levels() { return GameManager::gm ? GameManager::gm->managers().levelManager : nullptr; }
 
 }  // namespace
+
+bool EOLManager::IsLevel0() { return GameManager::gm && GameManager::gm->state().isLevel0; }
+bool EOLManager::IsCustom() { return GameManager::gm && GameManager::gm->IsCustomLevel(); }
+int EOLManager::CurrentLevelNumber() {
+  return GameManager::gm ? GameManager::gm->CurrentLevel() : LevelManager::GetMaxUnlockedLevel();
+}
 
 void EOLManager::Configure(const EOLTuning& tuning) {
   levelWiseEnemySets = tuning.levelWiseEnemySets;
@@ -165,7 +160,7 @@ void EOLManager::InitEnemySets() {
 // ---- Outcome ----------------------------------------------------------------------------------
 
 void EOLManager::CheckDistanceToTravel() {
-  GameManager* gm = Hub();
+  GameManager* gm = GameManager::gm;
   const PlayerController* hole = gm ? gm->managers().pc : nullptr;
   collectedWeaponPower = static_cast<int>(hole ? hole->TotalPower() : 0.0f);
   const int required = gm ? gm->state().powerRequiredForThisLevel : 0;
@@ -202,7 +197,7 @@ void EOLManager::CalculateWeaponRate() {
 }
 
 int EOLManager::GetWeaponCount() const {
-  if (const GameManager* gm = Hub()) return run::FiringSteps(gm->state().weaponsCount);
+  if (const GameManager* gm = GameManager::gm) return run::FiringSteps(gm->state().weaponsCount);
   return _playerStickman ? run::FiringSteps(_playerStickman->_weaponsCount) : 0;
 }
 
@@ -250,8 +245,9 @@ void EOLManager::StartTransition() {
   const int level = CurrentLevelNumber();
   if (level != SaveManager::LoadInt(KEY_LASTRECORDEDRUNNERLEVEL, 0)) {
     SaveManager::SaveInt(KEY_LASTRECORDEDRUNNERLEVEL, level);
-    engine::Analytics::DesignEvent(fmt::format("Runner_Levels:Reached:{}", level),
-                                   Hub() ? static_cast<double>(Hub()->state().gameplayDuration) : 0.0);
+    engine::Analytics::DesignEvent(
+        fmt::format("Runner_Levels:Reached:{}", level),
+        GameManager::gm ? static_cast<double>(GameManager::gm->state().gameplayDuration) : 0.0);
   }
   levelDuration = 0;
   CancelInvoke("UpdateLevelDuration");
@@ -275,7 +271,7 @@ void EOLManager::SetRunSky() {
 }
 
 engine::Routine EOLManager::TransitionToEOL() {
-  GameManager* gm = Hub();
+  GameManager* gm = GameManager::gm;
   PlayerController* hole = gm ? gm->managers().pc : nullptr;
   // 1: the hole phase's bars go, the runner takes the weapons, the gem and the sections.
   if (gm) gm->HidePowerBars();
@@ -284,7 +280,7 @@ engine::Routine EOLManager::TransitionToEOL() {
     _playerStickman->FetchAllWeapons();
     _playerStickman->eolManager = this;
   }
-  diamondLevelGap = Values().gems_frequency;
+  diamondLevelGap = ABTest::Current().gems_frequency;
   canShowDiamond = run::ShowsGem(CurrentLevelNumber(), diamondLevelGap);
   SetActive(diamond, canShowDiamond);
   const LevelManager* levels = Levels();
@@ -351,7 +347,7 @@ engine::Routine EOLManager::TransitionToEOL() {
   co_await engine::Seconds(0.4f);
 
   // 5: a look down the path to the finish, and back.
-  if (Values().eol_backward_camera && camTransform && _transitionTarget) {
+  if (ABTest::Current().eol_backward_camera && camTransform && _transitionTarget) {
     engine::DOKill(*camTransform);
     const float from = camTransform->position().z;
     const float to = _endPoint ? _endPoint->position().z : from;
@@ -405,7 +401,7 @@ void EOLManager::ReachedLevelEnd() {
     const Vector3 euler = camTransform->localEulerAngles();
     engine::DOLocalRotate(*camTransform, {22, euler.y, euler.z}, 0.75f).SetEase(engine::Ease::InOutSine);
   }
-  if (GameManager* gm = Hub()) gm->HideWeaponsPanel();
+  if (GameManager* gm = GameManager::gm) gm->HideWeaponsPanel();
   SetActive(_confetti, true);
 }
 

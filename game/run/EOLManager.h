@@ -170,6 +170,10 @@ class EOLManager final : public engine::Component {
   [[nodiscard]] const std::vector<engine::GameObject*>& enemyGroups() const { return _enemyGroups; }
 
  private:
+  // The level being played as the game manager has it (without one, the saved progress).
+  [[nodiscard]] static bool IsLevel0();
+  [[nodiscard]] static bool IsCustom();
+  [[nodiscard]] static int CurrentLevelNumber();
   engine::Routine TransitionToEOL();
   void InitGate(Multiplier& gate);
   void UpdateLevelDuration() { ++levelDuration; }

@@ -6,7 +6,7 @@
 namespace pitmaw {
 namespace {
 
-constexpr std::string_view kResource = "run/EOL";
+constexpr std::string_view kTuningResource = "run/EOL";
 constexpr size_t kMaxRows = 200;  // levels, sets or unlock steps: more is a broken file
 
 WeaponUnlockData ReadUnlock(const engine::JsonReader& r) {
@@ -24,8 +24,8 @@ WeaponUnlockData ReadUnlock(const engine::JsonReader& r) {
 
 EOLTuning LoadEOLTuning() {
   EOLTuning t;
-  const std::string source = "data/" + std::string(kResource) + ".json";
-  const auto doc = engine::Resources::LoadJson(kResource);
+  const std::string source = "data/" + std::string(kTuningResource) + ".json";
+  const auto doc = engine::Resources::LoadJson(kTuningResource);
   const engine::JsonReader root(doc.get(), source);
   if (!root.valid()) return t;
 

@@ -28,19 +28,9 @@ namespace {
 constexpr int kLevel0Icon = 1;
 constexpr int kFirstLevelIcon = 2;
 
-const ABTestValues& Values() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
-GameManager* Hub() { return GameManager::gm; }
-bool IsLevel0() { return Hub() && Hub()->state().isLevel0; }
-bool IsCustom() { return Hub() && Hub()->IsCustomLevel(); }
-int CurrentLevelNumber() { return Hub() ? Hub()->CurrentLevel() : LevelManager::GetMaxUnlockedLevel(); }
-
 // A won run's end: the gems it picked up are already in the wallet; the end screen shows them.
 void ShowEndScreen(float delay, const PlayerStickman* runner) {
-  if (GameManager* gm = Hub())
+  if (GameManager* gm = GameManager::gm)
     gm->ShowEndScreen(true, delay, runner ? runner->multiplierValue : 1, runner ? runner->gemsCollected : 0);
 }
 
@@ -166,7 +156,7 @@ void EOLManager::UnlockTextShown() {
 
 void EOLManager::UnlockButtonsShown() {
   if (_claimed) return;
-  if (Values().weapon_unlock_rv) {
+  if (ABTest::Current().weapon_unlock_rv) {
     if (claimButton) claimButton->gameObject().SetActive(false);
     if (weaponRvButton) {
       weaponRvButton->gameObject().SetActive(true);
@@ -174,7 +164,7 @@ void EOLManager::UnlockButtonsShown() {
     }
     SetActive(weaponNoThanksButton, false);
     Invoke(
-        "EnableNoThanksButton", [this] { EnableNoThanksButton(); }, Values().no_thanks_delay);
+        "EnableNoThanksButton", [this] { EnableNoThanksButton(); }, ABTest::Current().no_thanks_delay);
   } else if (claimButton) {
     claimButton->gameObject().SetActive(true);
     ScaleIn(claimButton->gameObject(), 0.2f, 0, engine::Ease::OutBack);
@@ -184,7 +174,7 @@ void EOLManager::UnlockButtonsShown() {
 void EOLManager::EnableNoThanksButton() { SetActive(weaponNoThanksButton, true); }
 
 void EOLManager::WeaponClaimRVClicked() {
-  GameManager* gm = Hub();
+  GameManager* gm = GameManager::gm;
   if (!gm || _claimed) return;
   gm->ShowRV(
       [this] {

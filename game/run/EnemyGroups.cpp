@@ -16,7 +16,7 @@
 namespace pitmaw {
 namespace {
 
-constexpr std::string_view kResource = "run/EnemyGroups";
+constexpr std::string_view kGroupsResource = "run/EnemyGroups";
 constexpr size_t kMaxMembers = 6;
 
 }  // namespace
@@ -36,8 +36,8 @@ int EnemyGroup::AliveCount() const {
 
 std::vector<EnemyGroupData> LoadEnemyGroups() {
   std::vector<EnemyGroupData> groups;
-  const std::string source = "data/" + std::string(kResource) + ".json";
-  const auto doc = engine::Resources::LoadJson(kResource);
+  const std::string source = "data/" + std::string(kGroupsResource) + ".json";
+  const auto doc = engine::Resources::LoadJson(kGroupsResource);
   const engine::JsonReader root(doc.get(), source);
   if (!root.valid()) return groups;
   for (const engine::JsonReader& g : root.Array("groups")) {

@@ -31,7 +31,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
 
-constexpr std::string_view kResource = "run/Projectiles";
+constexpr std::string_view kProjectilesResource = "run/Projectiles";
 
 ProjectileLook ReadLook(const engine::JsonReader& e, ProjectileLook look) {
   if (e.Has("model")) {
@@ -284,8 +284,8 @@ std::array<ProjectileLook, kWeaponTypeCount> LoadProjectileLooks() {
   std::array<ProjectileLook, kWeaponTypeCount> looks;
   std::array<bool, kWeaponTypeCount> seen{};
   for (int i = 0; i < kWeaponTypeCount; ++i) looks[static_cast<size_t>(i)].type = static_cast<WeaponType>(i);
-  const std::string source = "data/" + std::string(kResource) + ".json";
-  const auto doc = engine::Resources::LoadJson(kResource);
+  const std::string source = "data/" + std::string(kProjectilesResource) + ".json";
+  const auto doc = engine::Resources::LoadJson(kProjectilesResource);
   const engine::JsonReader root(doc.get(), source);
   if (root.valid()) {
     for (const engine::JsonReader& e : root.Array("projectiles")) {

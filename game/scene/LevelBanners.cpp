@@ -29,11 +29,6 @@ namespace palette = scene::palette;
 constexpr float kBandRest = 260;
 const engine::Vector2 kBandSize{1500, 230};
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 struct BannerLook {
   std::string name;  // "Bonus", "Boss"
   std::string top, bottom;
@@ -113,7 +108,7 @@ void BuildBossClaim(GameSceneParts& parts) {
   decline.label->color = Color{1, 1, 1, 0.8f};
   decline.animator->_onClickEvents.AddListener([manager] { manager->BossLevelNoThanksClicked(); });
   decline.root->SetActive(false);
-  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  panel.SetLayerRecursively(scene::UpgradeButtonLayer());
   panel.SetActive(false);
   view.bossLevelClaimPanel = &panel;
   view.bossLevelnoThanksButton = decline.root;

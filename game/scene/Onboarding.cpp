@@ -30,11 +30,6 @@ const Color kOnboardingShade = Color::FromHex(0x0B1020, 0.72f);
 constexpr float kHandBob = 26;  // reference pixels the hand moves up and down
 constexpr float kHandBobSeconds = 0.45f;
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 GameObject* FindInTree(engine::Transform& root, std::string_view name) {
   if (root.gameObject().name() == name) return &root.gameObject();
   for (engine::Transform* child : root.children())
@@ -46,7 +41,7 @@ GameObject& BuildShade(engine::Transform& parent, std::string name) {
   GameObject& shade =
       scene::Node(parent, std::move(name), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kScreenCover});
   scene::AddImage(shade, "", kOnboardingShade, /*raycast*/ true);
-  SetLayerRecursive(shade, scene::UpgradeButtonLayer());
+  shade.SetLayerRecursively(scene::UpgradeButtonLayer());
   shade.SetActive(false);
   return shade;
 }

@@ -137,7 +137,7 @@ Tutorial& BuildStage(engine::Camera*& camera) {
   camera->backgroundColor = kStageBackground;
   camera->cullingMask = 1u << kTutorialLayer;
 
-  SetLayerTree(stage, kTutorialLayer);
+  stage.SetLayerRecursively(kTutorialLayer);
   stage.SetActive(false);
   return tutorial;
 }

@@ -30,11 +30,6 @@ namespace palette = scene::palette;
 const engine::Vector3 kStudioPosition{-150, 300, 0};  // apart from the shops' studios
 constexpr float kPictureMetres = 1.2f;
 
-void SetLayerRecursive(GameObject& go, int layer) {
-  go.SetLayer(layer);
-  for (engine::Transform* child : go.transform().children()) SetLayerRecursive(child->gameObject(), layer);
-}
-
 // Photographs the shop's trial candidate while the offer is up (the shop's own pictures exist
 // only while the shop is open), and lets the picture go with the offer.
 class TrialSkinPicture final : public engine::Component {
@@ -123,7 +118,7 @@ void BuildTrialSkinOffer(GameSceneParts& parts) {
   decline.animator->_onClickEvents.AddListener([manager] { manager->TrialSkinNoThanksClicked(); });
   decline.root->SetActive(false);
 
-  SetLayerRecursive(panel, scene::UpgradeButtonLayer());
+  panel.SetLayerRecursively(scene::UpgradeButtonLayer());
   panel.SetActive(false);
   view.trialHoleSkinClaimPanel = &panel;
   view.trialHoleSkinClaimPopup = popup.rectTransform();

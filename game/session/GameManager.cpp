@@ -56,7 +56,6 @@ namespace pitmaw {
 
 using session::SetActive;
 using session::SetText;
-using session::Values;
 
 namespace {
 
@@ -71,11 +70,6 @@ const engine::Color kTimerRed{1, 0, 0, 1};
 }  // namespace
 
 namespace session {
-
-const ABTestValues& Values() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
 
 void SetActive(engine::GameObject* object, bool active) {
   if (object) object->SetActive(active);
@@ -254,7 +248,7 @@ engine::Routine GameManager::SceneStart() {
 
   if (ABTest::instance) ABTest::instance->LoadABTests();
   if (advert::instance) advert::instance->FetchABValues();
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
 
   engine::Joystick* joystick = _managers.floatingJoystick
                                    ? _managers.floatingJoystick
@@ -322,7 +316,7 @@ engine::Routine GameManager::SceneStart() {
 }
 
 void GameManager::DecideBossLevel() {
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
   const int level = CurrentLevel();
   // Level 0 teaches the game and always ends in the run (0 is a multiple of every frequency).
   const bool candidate = !_state.isBonusLevel && !_state.isLevel0 && _state.bossLevelFrequency >= 1 &&
@@ -343,7 +337,7 @@ void GameManager::DecideBossLevel() {
 }
 
 void GameManager::ScaleHoleProgression() {
-  const float progression = Values().hole_progression;
+  const float progression = ABTest::Current().hole_progression;
   _state.holeSizeupThresholdMultiplier = progression;
   _state.playerHoleSizeUpThreshold *= progression;
   for (int& requirement : _state.upgradeRequirement)
@@ -425,7 +419,7 @@ void GameManager::SetupHomeScreen(int session) {
       SetActive(_views.home.fortuneWheelButton, true);
       SetActive(_views.home.upgradePanel, !_state.isBonusLevel);
       SetupPowerupOffer(session);
-      if (onboarding && session == Values().powerup_onboarding) onboarding->ShowPowerupOnboarding();
+      if (onboarding && session == ABTest::Current().powerup_onboarding) onboarding->ShowPowerupOnboarding();
       holeShop = SaveManager::LoadInt("UnlockPlays", 0) > 2;
       weaponShop = highestAboveOne;
       SetActive(_views.home._tutorialCanvas, false);
@@ -498,7 +492,7 @@ void GameManager::Play() {
   for (engine::RenderTexture* texture : _views.home.renderTexs)
     if (texture) texture->Release();
 
-  if (!Values().can_show_powerups) SetActive(_views.home.powerupPanel, false);
+  if (!ABTest::Current().can_show_powerups) SetActive(_views.home.powerupPanel, false);
   SetActive(_views.home.powerupPopup, false);
   _state._arePowerupsActive = _views.home.powerupPanel && _views.home.powerupPanel->activeSelf();
   HideHomeScreenModals();
@@ -588,7 +582,7 @@ void GameManager::HideHomeScreen() {
   SetActive(_views.home.levelMenuButton, false);
   SetActive(_views.home.gemPlusButton, false);
   SetActive(_views.home.fortuneWheelButton, false);
-  if (!Values().can_show_powerups) SetActive(_views.home.powerupPanel, false);
+  if (!ABTest::Current().can_show_powerups) SetActive(_views.home.powerupPanel, false);
 }
 
 void GameManager::HideHomeScreenModals() {

@@ -44,7 +44,6 @@ namespace pitmaw {
 
 using session::SetActive;
 using session::SetText;
-using session::Values;
 
 namespace {
 
@@ -107,7 +106,7 @@ engine::Routine GameManager::FinishSequence(bool timeup) {
   co_await engine::Seconds(1);
   _state.canCollectWeapons = false;  // what is still falling in no longer counts
 
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
   if (ab.can_show_revive && !_state.isBonusLevel && timeup && !_state.isReviveGranted &&
       TotalPower() < static_cast<float>(_state.powerRequiredForThisLevel)) {
     _state.isReviveActive = true;
@@ -165,7 +164,7 @@ void GameManager::CalculateMoneyEarned() {
 // ---- Revive ------------------------------------------------------------------------------
 
 engine::Routine GameManager::ReviveOffer() {
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
   _state.reviveValue = static_cast<float>(ab.revive_duration);
   SetText(_views.revive.reviveValueText,
           fmt::format("+{}{}", ab.revive_duration, _tuning.isFuelBased ? "<sprite=0>" : "s"));
@@ -223,7 +222,7 @@ void GameManager::ReviveRVCallback() {
 
 void GameManager::ReviveGemsClicked() {
   if (!_state.isReviveActive || _state.isReviveGranted) return;
-  const int64_t cost = Values().powerups_gems_cost;
+  const int64_t cost = ABTest::Current().powerups_gems_cost;
   if (!_managers.diamondManager || _managers.diamondManager->_currencyOwned < cost) return;
   _managers.diamondManager->UpdateCurrency(-cost, true, false, false);
   _state.isReviveGranted = _state.hasPlayerRevived = true;
@@ -335,7 +334,8 @@ void GameManager::ShowEndScreen(bool isWin, float delay, float multiplier, int g
 }
 
 void GameManager::ChooseRewardsList() {
-  _state.rewardsList = Values().baseRewardConfig != 0 ? _tuning.rewardsList_v12 : _tuning.rewardsList_v11;
+  _state.rewardsList =
+      ABTest::Current().baseRewardConfig != 0 ? _tuning.rewardsList_v12 : _tuning.rewardsList_v11;
 }
 
 int GameManager::BaseReward() const {

@@ -11,7 +11,6 @@
 namespace pitmaw {
 
 using session::SetActive;
-using session::Values;
 
 // ---- The boss-level claim ------------------------------------------------------------------
 
@@ -25,7 +24,7 @@ void GameManager::ShowBossLevelClaimPanel() {
   SetActive(_views.banners.bossLevelnoThanksButton, false);
   CancelInvoke("EnableNoThanksButton");
   Invoke(
-      "EnableNoThanksButton", [this] { EnableNoThanksButton(); }, Values().no_thanks_delay);
+      "EnableNoThanksButton", [this] { EnableNoThanksButton(); }, ABTest::Current().no_thanks_delay);
 }
 
 void GameManager::EnableNoThanksButton() {
@@ -55,7 +54,7 @@ void GameManager::CloseBossLevelClaimPanel(bool claimed) {
 // ---- Level banners -------------------------------------------------------------------------
 
 void GameManager::AnimateBossLevelBanner() {
-  if (!Values().boss_battle_animate_banner) return;
+  if (!ABTest::Current().boss_battle_animate_banner) return;
   const BannersView& v = _views.banners;
   _bossBanner.Play(
       {v.boss_mainPanel, v.boss_topText, v.boss_bottomText, v.boss_topPanel, v.boss_bottomPanel});
@@ -74,7 +73,7 @@ void GameManager::HomescreenGemRVClicked() {
 }
 
 void GameManager::HomescreenGemRVCallback() {
-  const int gems = Values().homescreen_gems_rv_value;
+  const int gems = ABTest::Current().homescreen_gems_rv_value;
   // The owned gems, not the level's earnings: the end screen's multiplier never touches them.
   if (_managers.diamondManager)
     _managers.diamondManager->UpdateCurrency(gems, true, false, false);

@@ -29,7 +29,6 @@ namespace pitmaw {
 
 using session::SetActive;
 using session::SetText;
-using session::Values;
 
 namespace {
 
@@ -63,7 +62,7 @@ void Pulse(engine::Transform& target, float delayBack) {
 // ---- The offer of the home screen ----------------------------------------------------------
 
 void GameManager::SetupPowerupOffer(int session) {
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
   if (!_state.powerupsAsPopup) {
     SetActive(_views.home.powerupPanel, session >= ab.powerup_onboarding);
     return;
@@ -190,7 +189,7 @@ void GameManager::FloatTimeGainText(float added) {
 // ---- The combo offer -----------------------------------------------------------------------
 
 void GameManager::CheckForPowerupCombo(int /*currentSession*/) {
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
   if (!ab.can_show_powerup_combo) return;
   _state.combo_minAttemptsRequired = kNoCombo;
   int k = 0;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Clock.h"
-#include "game/foundation/ABTestValues.h"
+#include "game/foundation/ABTest.h"
 
 namespace engine {
 class Component;
@@ -19,9 +19,6 @@ namespace pitmaw {
 class MenuManager;
 
 namespace session {
-
-// The remote values: the resident holder's, or the built-in defaults when there is none.
-[[nodiscard]] const ABTestValues& Values();
 
 void SetActive(engine::GameObject* object, bool active);
 void SetActive(engine::Component* component, bool active);

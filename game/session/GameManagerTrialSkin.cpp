@@ -15,7 +15,6 @@
 namespace pitmaw {
 
 using session::SetActive;
-using session::Values;
 
 namespace {
 
@@ -33,7 +32,7 @@ void GameManager::SetTrialSkin() {
   if (pickup) pickup->SetActive(false);
   if (!_state.canShopShop) return;
 
-  const ABTestValues& ab = Values();
+  const ABTestValues& ab = ABTest::Current();
   const int frequency = ab.trial_skin_frequency == 0 ? 1 : ab.trial_skin_frequency;
   if (CurrentLevel() % frequency != 0) return;
   // Once per level: a pick-up taken on a lost attempt is not offered again until the level is won.
@@ -94,7 +93,8 @@ void GameManager::ShowTrialSkinClaimPopup(int levelNumber, double coinsEarned, f
   SetActive(_views.banners.trialHoleSkinNoThanksButton, false);
   CancelInvoke("EnableTrialSkinNoThanksButton");
   Invoke(
-      "EnableTrialSkinNoThanksButton", [this] { EnableTrialSkinNoThanksButton(); }, Values().no_thanks_delay);
+      "EnableTrialSkinNoThanksButton", [this] { EnableTrialSkinNoThanksButton(); },
+      ABTest::Current().no_thanks_delay);
 }
 
 void GameManager::EnableTrialSkinNoThanksButton() {

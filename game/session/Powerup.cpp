@@ -29,7 +29,7 @@ void SwitchOff(RVLoadingOverlay* overlay) {
 void Powerup::Start() { ShowPriceLabels(); }
 
 void Powerup::ShowPriceLabels() {
-  const ABTestValues& ab = session::Values();
+  const ABTestValues& ab = ABTest::Current();
   if (ab.powerups_gem_based) {
     gemsCost = ab.powerups_gems_cost;
     const std::string price = fmt::format("<size=35>{}</size> <sprite=0>", gemsCost);
@@ -73,7 +73,7 @@ void Powerup::PowerupClicked() {
   if (isUpgradeUsed) return;
   if (freeText && freeText->activeSelf()) {
     freeText->SetActive(false);
-    const bool gemBased = session::Values().powerups_gem_based;
+    const bool gemBased = ABTest::Current().powerups_gem_based;
     SetActive(gemBased ? gemsText : rvText, true);
   }
   if (isOnboarding) {
@@ -85,7 +85,7 @@ void Powerup::PowerupClicked() {
     engine::LogWarning("Powerup '{}': no game manager to buy it through", placementID);
     return;
   }
-  if (!session::Values().powerups_gem_based) {
+  if (!ABTest::Current().powerups_gem_based) {
     const engine::Ref<Powerup> self(this);
     gm->ShowRV(
         [self] {

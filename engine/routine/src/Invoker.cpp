@@ -13,16 +13,16 @@ namespace {
 
 // Time sums single-precision frame deltas in double; this keeps a call due after n frames of
 // 0.02 s from running one frame late through rounding.
-constexpr double kTimeEpsilon = 1e-5;
-constexpr size_t kInitialCapacity = 32;
+constexpr double kDueSlack = 1e-5;
+constexpr size_t kInitialCalls = 32;
 
 }  // namespace
 
 bool InvokeHandle::IsInvoking() const { return _invoker != nullptr && _invoker->IsInvoking(*this); }
 
 Invoker::Invoker() {
-  _freeCalls.reserve(kInitialCapacity);
-  _due.reserve(kInitialCapacity);
+  _freeCalls.reserve(kInitialCalls);
+  _due.reserve(kInitialCalls);
 }
 
 InvokeHandle Invoker::Invoke(ObjectId owner, Fn fn, float delay) {
@@ -121,7 +121,7 @@ bool Invoker::IsInvoking(InvokeHandle handle) const {
 void Invoker::Update() {
   assert(!_updating && "Invoker::Update does not nest: do not call it from an invoked function");
   _updating = true;
-  const double now = Time::time() + kTimeEpsilon;
+  const double now = Time::time() + kDueSlack;
   const uint64_t askedBefore = _nextOrder;  // calls asked for from here on wait for a later Update
   _due.clear();
   for (size_t i = 0; i < _calls.size(); ++i) {

@@ -13,8 +13,8 @@ namespace {
 
 // Time sums single-precision frame deltas in double, so n frames of 0.02 s can fall a hair short
 // of 0.02 × n; this keeps such a wait from ending one frame late.
-constexpr double kTimeEpsilon = 1e-5;
-constexpr size_t kInitialCapacity = 64;
+constexpr double kWakeSlack = 1e-5;
+constexpr size_t kInitialTasks = 64;
 
 struct PhaseGuard {
   explicit PhaseGuard(bool& flag) : flag(flag) {
@@ -34,12 +34,12 @@ struct PhaseGuard {
 bool RoutineHandle::IsRunning() const { return _scheduler != nullptr && _scheduler->IsRunning(*this); }
 
 RoutineScheduler::RoutineScheduler() {
-  _tasks.reserve(kInitialCapacity);
-  _hot.reserve(kInitialCapacity);
-  _freeTasks.reserve(kInitialCapacity);
+  _tasks.reserve(kInitialTasks);
+  _hot.reserve(kInitialTasks);
+  _freeTasks.reserve(kInitialTasks);
   for (auto* list : {&_nextFrame, &_endOfFrame, &_fixedStep}) {
-    list->live.reserve(kInitialCapacity);
-    list->scratch.reserve(kInitialCapacity);
+    list->live.reserve(kInitialTasks);
+    list->scratch.reserve(kInitialTasks);
   }
 }
 
@@ -150,8 +150,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 void RoutineScheduler::ResumeFrame() {
   PhaseGuard guard(_inPhase);
   const int64_t frame = Time::frameCount();
-  const double now = Time::time() + kTimeEpsilon;
-  const double realNow = Time::unscaledTime() + kTimeEpsilon;
+  const double now = Time::time() + kWakeSlack;
+  const double realNow = Time::unscaledTime() + kWakeSlack;
   Walk(_nextFrame, [frame](const Wait& w) { return w.frame < frame; });
   Walk(_seconds, [frame, now](const TimedWait& w) { return w.wait.frame < frame && now >= w.due; });
   Walk(_realSeconds,

@@ -15,7 +15,7 @@ namespace {
 using engine::AudioSource;
 using pitmaw::testing::DcClip;
 
-constexpr int kRate = 1000;  // one output frame a millisecond keeps the arithmetic readable
+using pitmaw::testing::kRate;
 
 // A headless world whose frames drive a null device, as `pitmaw --headless` does.
 class AudioSourceTest : public ::testing::Test {

@@ -14,7 +14,7 @@ using engine::VoiceId;
 using pitmaw::testing::DcClip;
 using pitmaw::testing::MakeClip;
 
-constexpr int kRate = 1000;
+using pitmaw::testing::kRate;
 
 std::vector<float> Mix(Mixer& mixer, int frames) {
   std::vector<float> out(static_cast<size_t>(frames * mixer.channels()), 99.0f);

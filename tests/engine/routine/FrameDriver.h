@@ -18,6 +18,12 @@ namespace routine_test {
 
 inline constexpr double kDelta = 0.02;  // one fixed step per frame
 
+// What the routines under test did, in order: "what@frame".
+using Trace = std::vector<std::string>;
+inline void Note(Trace* trace, const std::string& what) {
+  trace->push_back(what + "@" + std::to_string(engine::Time::frameCount()));
+}
+
 class FrameDriver : public ::testing::Test {
  protected:
   void TearDown() override {

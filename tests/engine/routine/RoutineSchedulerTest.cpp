@@ -21,11 +21,8 @@ using routine_test::Tracker;
 
 namespace {
 
-using Trace = std::vector<std::string>;
-
-void Note(Trace* trace, const std::string& what) {
-  trace->push_back(what + "@" + std::to_string(Time::frameCount()));
-}
+using routine_test::Note;
+using routine_test::Trace;
 
 // Waits a frame at a time forever, noting each resume.
 Routine Ticker(Trace* trace, std::string name) {

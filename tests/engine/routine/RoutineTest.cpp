@@ -22,11 +22,8 @@ using routine_test::Tracker;
 
 namespace {
 
-using Trace = std::vector<std::string>;
-
-void Note(Trace* trace, const std::string& what) {
-  trace->push_back(what + "@" + std::to_string(Time::frameCount()));
-}
+using routine_test::Note;
+using routine_test::Trace;
 
 template <class Wait>
 Routine ResumeOnce(Wait wait, int64_t* resumedAt) {

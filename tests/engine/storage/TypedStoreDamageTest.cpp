@@ -8,6 +8,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/TypedStore.h"
+#include "tests/engine/storage/SqliteFile.h"
 #include "tests/engine/storage/TempSaveDir.h"
 
 namespace {
@@ -21,12 +22,7 @@ using pitmaw_test::WriteBytes;
 constexpr int kPageSize = 4096;  // SQLite's default page size
 constexpr int kKeys = 400;       // enough 100-byte values to fill a dozen pages
 
-void SetPragma(const fs::path& file, const std::string& pragma) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
-}
+using pitmaw_test::SetPragma;
 
 struct DamageCase {
   const char* name;

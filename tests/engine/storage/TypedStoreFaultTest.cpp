@@ -15,6 +15,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/storage/TypedStore.h"
 #include "tests/engine/storage/SmallFilesystem.h"
+#include "tests/engine/storage/SqliteFile.h"
 #include "tests/engine/storage/TempSaveDir.h"
 
 namespace {
@@ -28,12 +29,7 @@ using pitmaw_test::WriteBytes;
 using OpenResult = TypedStore::OpenResult;
 using SaveState = TypedStore::SaveState;
 
-void SetPragma(const fs::path& file, const std::string& pragma) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
-}
+using pitmaw_test::SetPragma;
 
 // A healthy store at `file` holding Level = 7 and a balance, closed.
 void MakeSave(const fs::path& file) {

@@ -8,15 +8,13 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenBox.h"
 
 using namespace engine;
 
 namespace {
 
-struct Box : Object {
-  float value = 0;
-  int writes = 0;
-};
+using tween_test::Box;
 
 class SequenceTest : public ::testing::Test {
  protected:

@@ -9,16 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenBox.h"
 
 using namespace engine;
 
 namespace {
 
-// Something a tween can be bound to and outlive.
-struct Box : Object {
-  float value = 0;
-  int writes = 0;
-};
+using tween_test::Box;
 
 class TweenTest : public ::testing::Test {
  protected:

@@ -30,8 +30,6 @@ constexpr int kBullet = 0, kShotgun = 1, kShuriken = 2, kGrenade = 3, kNuke = 10
 // three seconds of set-up and a few frames.
 constexpr double kUntilArmed = 4.1;
 
-bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
-
 struct Fight {
   std::string name;
   Counts counts{};

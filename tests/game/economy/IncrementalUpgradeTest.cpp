@@ -6,17 +6,12 @@
 #include "engine/storage/Storage.h"
 #include "game/foundation/SaveManager.h"
 #include "tests/game/economy/EconomyFixture.h"
+#include "tests/game/economy/ResourceEvents.h"
 
 namespace pitmaw::testing {
 namespace {
 
 using Upgrade = EconomyTest;
-
-size_t ResourceEvents() {
-  size_t n = 0;
-  for (const auto& e : engine::Analytics::Events()) n += e.kind == "resource";
-  return n;
-}
 
 size_t Suggestions(const std::string& placement) {
   size_t n = 0;

@@ -11,16 +11,11 @@
 #include "game/economy/ShopOverlays.h"
 #include "game/foundation/SaveManager.h"
 #include "game/hole/LevelData.h"
+#include "tests/game/economy/ResourceEvents.h"
 #include "tests/game/economy/ShopFixture.h"
 
 namespace pitmaw::testing {
 namespace {
-
-size_t ResourceEvents() {
-  size_t n = 0;
-  for (const auto& e : engine::Analytics::Events()) n += e.kind == "resource";
-  return n;
-}
 
 // ---- the saved document ----------------------------------------------------------------------
 

@@ -35,6 +35,10 @@
 
 namespace pitmaw::testing {
 
+// Whether the object is there and shown (it and every parent active).
+inline bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+inline bool Shown(const engine::Component* component) { return component && Shown(&component->gameObject()); }
+
 // Feeds queued input at step 2 of the next frame, before the interface reads it.
 class FingerInput final : public engine::FrameSystem {
  public:

@@ -23,11 +23,6 @@
 namespace pitmaw::testing {
 namespace {
 
-bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
-bool Shown(const engine::Component* component) {
-  return component && component->gameObject().activeInHierarchy();
-}
-
 TEST_F(GameSceneTest, BuildsWiredAndWithoutErrorLines) {
   const size_t warnings = engine::LoggedCount(engine::LogLevel::Warning);
   const size_t errors = engine::LoggedCount(engine::LogLevel::Error);

@@ -14,8 +14,6 @@
 namespace pitmaw::testing {
 namespace {
 
-bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
-
 // The floating texts on show whose rectangle on screen overlaps `object`'s.
 int TextsOver(const engine::GameObject& texts, const engine::GameObject& object) {
   engine::Vector2 o0, o1;

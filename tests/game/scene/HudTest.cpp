@@ -16,8 +16,6 @@
 namespace pitmaw::testing {
 namespace {
 
-bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
-
 TEST_F(GameSceneTest, ThePowerBarShowsTheRequiredPowerAndTheBestTry) {
   PastTheTeaching();
   SaveManager::SaveInt("BestScoreValue", 20);

@@ -13,8 +13,6 @@
 namespace pitmaw::testing {
 namespace {
 
-bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
-
 class ReviveOfferTest : public GameSceneTest {
  protected:
   // Plays until the offer is open, with `collected` power swallowed.
