@@ -9,6 +9,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(pitmaw_options INTERFACE -Wno-error=restrict -Wno-error=array-bounds
     -Wno-error=stringop-overflow -Wno-error=maybe-uninitialized)
 endif()
+# The CI and web presets build each target in batches of 8 sources (CMAKE_UNITY_BUILD), which
+# halves their build time. A batch includes its sources, so g++ takes their anonymous-namespace
+# types as a header's and warns of every type that holds one; in a source of its own that is fine.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(pitmaw_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(PITMAW_WERROR)
   target_compile_options(pitmaw_options INTERFACE -Werror)
 endif()
