@@ -89,7 +89,13 @@ void BuildFortuneWheel(GameSceneParts& parts) {
   GameObject& holder = scene::FullNode(*parts.overlayCanvas, "FortuneWheel");
   GameObject& panel = scene::FullNode(holder.transform(), "WheelPanel");
   scene::AddImage(panel, "", palette::kShade, /*raycast*/ true);
-  scene::Label(panel.transform(), "Title", "FORTUNE WHEEL", {{0.5f, 1}, {0.5f, 1}, {0, -250}, {1000, 130}},
+  // A card holds the title, the wheel and its buttons, so nothing of the screen behind shows
+  // through between them; all of it is placed from the screen's middle.
+  scene::AddImage(
+      scene::Node(panel.transform(), "WheelCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {980, 1530}}),
+      "panel", palette::kPanel.WithAlpha(1));
+  scene::Label(panel.transform(), "Title", "FORTUNE WHEEL",
+               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 700}, {760, 130}},
                {.size = 100, .color = palette::kYellow, .outline = 0.3f});
 
   GameObject& wheel =
@@ -129,7 +135,7 @@ void BuildFortuneWheel(GameSceneParts& parts) {
 
   scene::ButtonParts close =
       scene::MakeButton(panel.transform(), "WheelCloseButton",
-                        {{1, 1}, {0.5f, 0.5f}, {-90, -250}, {120, 120}}, palette::kRed, "");
+                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {450, 765}, {120, 120}}, palette::kRed, "");
   scene::AddImage(scene::Node(close.root->transform(), "X", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 70}}),
                   "close", palette::kWhite);
 
