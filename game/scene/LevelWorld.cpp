@@ -55,16 +55,18 @@ void BuildSurroundings(engine::Transform& parent) {
     go.AddComponent<engine::MeshRenderer>(engine::primitives::Box(side.size), kerb);
     go.transform().SetLocalPosition(side.position);
   }
-  // The lawn lies a little lower than the floor and only around it (four slabs), so it never
-  // covers the pit under the hole's opening.
+  // The lawn lies only around the floor (four slabs), so it never covers the pit under the
+  // hole's opening. The slabs are thin enough to stay above the holes' clipping line: nothing of
+  // them is below the floor, and the renderer draws them with its plain shader, whose hidden
+  // fragments are rejected early (they cover most of the screen's edges).
   auto lawn = std::make_shared<engine::Material>("Lawn", kSurround);
-  const float far = 120;
+  const float far = 120, thick = 0.04f;
   const struct {
     Vector3 position, size;
-  } slabs[] = {{{-(w / 2 + t + far / 2), -0.05f, 0}, {far, 0.1f, l + 2 * far}},
-               {{(w / 2 + t + far / 2), -0.05f, 0}, {far, 0.1f, l + 2 * far}},
-               {{0, -0.05f, -(l / 2 + t + far / 2)}, {w + 2 * t, 0.1f, far}},
-               {{0, -0.05f, (l / 2 + t + far / 2)}, {w + 2 * t, 0.1f, far}}};
+  } slabs[] = {{{-(w / 2 + t + far / 2), -thick / 2, 0}, {far, thick, l + 2 * far}},
+               {{(w / 2 + t + far / 2), -thick / 2, 0}, {far, thick, l + 2 * far}},
+               {{0, -thick / 2, -(l / 2 + t + far / 2)}, {w + 2 * t, thick, far}},
+               {{0, -thick / 2, (l / 2 + t + far / 2)}, {w + 2 * t, thick, far}}};
   for (const auto& slab : slabs) {
     engine::GameObject& go = engine::CreateGameObject("Lawn", &parent);
     go.AddComponent<engine::MeshRenderer>(engine::primitives::Box(slab.size), lawn);
