@@ -61,11 +61,6 @@ constexpr float kArenaOpeningRadius = 12.5f;
 constexpr float kArenaLaneHalfWidth = 3.5f;
 constexpr float kArenaLaneMargin = 3;
 
-const ABTestValues& Remote() {
-  static const ABTestValues defaults;
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
 engine::Transform* CameraTransform(const GameManager& gm) {
   if (CameraController* cam = gm.managers().cam) return &cam->transform();
   engine::Camera* main = engine::Camera::main();
@@ -115,7 +110,7 @@ engine::Routine BossBattle::BossSpawnSequence() {
   look.fog = true;
   look.fogColor = kArenaFog;
 
-  _isHoldToFire = Remote().boss_hold_to_fire;
+  _isHoldToFire = ABTest::Current().boss_hold_to_fire;
   for (int k = 0; k < kWeaponTypeCount; ++k) {
     _isWeaponUsed[static_cast<size_t>(k)] = false;
     _canUse[static_cast<size_t>(k)] = FetchWeaponCount(k) > 0;
@@ -405,7 +400,7 @@ void BossBattle::KillBoss() {
 
 void BossBattle::GrantGems() {
   GameManager& gm = *Hub();
-  const ABTestValues& ab = Remote();
+  const ABTestValues& ab = ABTest::Current();
   // gems_frequency levels without gems between two with; below 0 it reads as none between.
   const int every = std::max(1, ab.gems_frequency + 1);
   if ((gm.CurrentLevel() - 1) % every != 0) return;

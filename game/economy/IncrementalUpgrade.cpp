@@ -22,11 +22,6 @@ namespace {
 constexpr float kGreyWaitingAlpha = 0.39f;  // grey cover over a track waiting for its video state
 constexpr float kGreyMaxAlpha = 0.01f;      // nearly clear: the "MAX" label shows through
 
-const ABTestValues& Tuning() {
-  static const ABTestValues defaults{};
-  return ABTest::instance ? static_cast<const ABTestValues&>(*ABTest::instance) : defaults;
-}
-
 // A number as the game's default text form: the shortest text that reads back as the same
 // float, without an exponent ("150", "0.05", "2.5").
 std::string DefaultNumber(float value) {
@@ -40,10 +35,6 @@ std::string OneDecimal(float value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
   return buffer;
-}
-
-void SetText(engine::Text* text, const std::string& value) {
-  if (text) text->SetText(value);
 }
 
 }  // namespace
@@ -142,7 +133,7 @@ void IncrementalUpgrade::UpdateVisuals() {
     else
       SetText(upgradeValueText, "+" + DefaultNumber(gain) + (fuel ? "" : "s"));
 
-    if (isRvUpgrade && EconomyLinks::RvUpgradeUsed() && Tuning().upgrade_rv_once_per_attempt) {
+    if (isRvUpgrade && EconomyLinks::RvUpgradeUsed() && ABTest::Current().upgrade_rv_once_per_attempt) {
       // The one video upgrade of this attempt is spent: "MAX" and grey until the next attempt.
       // A track that was showing its video state would otherwise stay clickable here and could
       // ask for a second video.
@@ -163,8 +154,8 @@ void IncrementalUpgrade::UpdateVisuals() {
 
 engine::Routine IncrementalUpgrade::RvState() {
   SetGreyChildAlpha(kGreyWaitingAlpha);
-  if (!EconomyLinks::RvUpgradeUsed() || !Tuning().upgrade_rv_once_per_attempt) {
-    co_await engine::Seconds(Tuning().upgrade_rv_delay);
+  if (!EconomyLinks::RvUpgradeUsed() || !ABTest::Current().upgrade_rv_once_per_attempt) {
+    co_await engine::Seconds(ABTest::Current().upgrade_rv_delay);
     rvShown = true;
     SetClickable(true);
     ShowAdText(true);
@@ -240,7 +231,7 @@ void IncrementalUpgrade::UpgradeRVCallback() {
   UpdateVisuals();
   upgradeCallback.Invoke();
   EconomyLinks::MarkRvUpgradeUsed();
-  if (Tuning().upgrade_rv_once_per_attempt) EconomyLinks::RefreshUpgradeButtons();
+  if (ABTest::Current().upgrade_rv_once_per_attempt) EconomyLinks::RefreshUpgradeButtons();
 }
 
 // ---- Onboarding, reset, test hook ---------------------------------------------------------------

@@ -37,10 +37,6 @@ constexpr float kTabCardSeconds = 0.15f;
 constexpr float kTabCardStagger = 0.05f;
 constexpr float kSwipeSeconds = 0.2f;
 
-void SetText(engine::Text* text, std::string_view value) {
-  if (text) text->SetText(value);
-}
-
 // A card's picture: the skin's rim around its dark opening, seen from above, `metres` across.
 void BuildSkinPicture(engine::Transform& cell, const std::string& skinName, const engine::Color& fill,
                       float metres) {

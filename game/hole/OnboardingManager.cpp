@@ -13,16 +13,13 @@
 #include "game/foundation/ABTest.h"
 #include "game/foundation/DateTimeUtils.h"
 #include "game/foundation/SaveManager.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/session/GameManager.h"
 #include "game/session/Powerup.h"
 
 namespace pitmaw {
 
 namespace {
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
 
 double CoinBalance() {
   const GameManager* gm = GameManager::gm;

@@ -15,13 +15,8 @@
 namespace pitmaw::rewards {
 
 using pitmaw::SetActive;
+using pitmaw::SetText;
 
-inline void SetActive(engine::Component* component, bool active) {
-  if (component) component->gameObject().SetActive(active);
-}
-inline void SetText(engine::Text* text, std::string_view value) {
-  if (text) text->SetText(value);
-}
 // Formats into a buffer on the stack: the count-ups write a label every step and must not
 // allocate for it.
 template <class... Args>

@@ -415,8 +415,7 @@ void CelebrateTheTarget(GameSceneParts& parts, HoleTexts texts) {
   engine::Image* fill = nullptr;
   if (view.attackPowerSlider && view.attackPowerSlider->fillRect)
     fill = view.attackPowerSlider->fillRect->gameObject().GetComponent<engine::Image>();
-  engine::RectTransform* textBounds = texts.bounds;
-  gm.OnTargetPowerReached.AddListener([&glow, &glowImage, &banner, &group, fill, textBounds] {
+  gm.OnTargetPowerReached.AddListener([&glow, &glowImage, &banner, &group, fill, texts] {
     glow.SetActive(true);
     engine::Tweens::Kill(glowImage);
     glowImage.color.a = 0.25f;
@@ -430,17 +429,17 @@ void CelebrateTheTarget(GameSceneParts& parts, HoleTexts texts) {
     engine::Tweens::Kill(group);
     group.alpha = 1;
     engine::DOScale(t, 1.0f, 0.35f).From(engine::Vector3(0)).SetEase(engine::Ease::OutBack);
-    if (textBounds) SetTextBand(*textBounds, kTargetBannerY + kTargetBannerHeight / 2);
-    engine::DOFade(group, 0, 0.35f).SetDelay(1.6f).OnComplete([&banner, textBounds] {
+    if (texts.bounds) SetTextBand(*texts.bounds, kTargetBannerY + kTargetBannerHeight / 2);
+    engine::DOFade(group, 0, 0.35f).SetDelay(1.6f).OnComplete([&banner, texts] {
       banner.SetActive(false);
-      if (textBounds) SetTextBand(*textBounds, kHudBand);
+      if (texts.bounds) SetTextBand(*texts.bounds, kHudBand);
     });
   });
   // The glow stays until the hole phase ends.
-  gm.OnPhaseEnded.AddListener([&glow, &glowImage, texts, textBounds](bool) {
+  gm.OnPhaseEnded.AddListener([&glow, &glowImage, texts](bool) {
     engine::Tweens::Kill(glowImage);
     glow.SetActive(false);
-    if (textBounds) SetTextBand(*textBounds, kHudBand);
+    if (texts.bounds) SetTextBand(*texts.bounds, kHudBand);
     if (texts.stack) texts.stack->PutAwayAll();
   });
 }

@@ -54,9 +54,6 @@
 
 namespace pitmaw {
 
-using session::SetActive;
-using session::SetText;
-
 namespace {
 
 constexpr float kNewSessionSeconds = 600;  // away this long (or more) starts a new play session
@@ -70,18 +67,6 @@ const engine::Color kTimerRed{1, 0, 0, 1};
 }  // namespace
 
 namespace session {
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-void SetActive(engine::Component* component, bool active) {
-  if (component) component->gameObject().SetActive(active);
-}
-
-void SetText(engine::Text* text, std::string_view value) {
-  if (text) text->SetText(value);
-}
 
 std::string DateTimeText(engine::SystemTime time) {
   // Whole seconds, UTC, in the form DateTimeUtils reads back ("MM/dd/yyyy HH:mm:ss").

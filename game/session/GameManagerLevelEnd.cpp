@@ -42,9 +42,6 @@
 
 namespace pitmaw {
 
-using session::SetActive;
-using session::SetText;
-
 namespace {
 
 constexpr float kResumeEventSeconds = 600;  // a resume this soon after the pause is reported

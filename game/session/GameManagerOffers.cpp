@@ -10,8 +10,6 @@
 
 namespace pitmaw {
 
-using session::SetActive;
-
 // ---- The boss-level claim ------------------------------------------------------------------
 
 void GameManager::ShowBossLevelClaimPanel() {

@@ -27,9 +27,6 @@
 
 namespace pitmaw {
 
-using session::SetActive;
-using session::SetText;
-
 namespace {
 
 constexpr int kNoCombo = 999;     // attempts no run of failures reaches

@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "game/foundation/ABTest.h"
+#include "game/foundation/SceneObjects.h"
 
 namespace engine {
 class Component;
@@ -19,10 +20,6 @@ namespace pitmaw {
 class MenuManager;
 
 namespace session {
-
-void SetActive(engine::GameObject* object, bool active);
-void SetActive(engine::Component* component, bool active);
-void SetText(engine::Text* text, std::string_view value);
 
 // "MM/dd/yyyy HH:mm:ss" in UTC, which DateTimeUtils::ConvertFromString reads back exactly.
 [[nodiscard]] std::string DateTimeText(engine::SystemTime time);

@@ -14,8 +14,6 @@
 
 namespace pitmaw {
 
-using session::SetActive;
-
 namespace {
 
 constexpr float kOfferInSeconds = 0.2f;

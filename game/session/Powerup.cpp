@@ -13,8 +13,6 @@
 
 namespace pitmaw {
 
-using session::SetActive;
-
 namespace {
 
 // "Switched off and hidden": the overlay no longer follows the video availability.
@@ -35,11 +33,11 @@ void Powerup::ShowPriceLabels() {
     const std::string price = fmt::format("<size=35>{}</size> <sprite=0>", gemsCost);
     SetActive(rvText, false);
     SetActive(gemsText, true);
-    session::SetText(gemsCostText, price);
+    SetText(gemsCostText, price);
     SwitchOff(rvLoadingOverlay);
     SetActive(popupRvText, false);
     SetActive(popupGemsText, true);
-    session::SetText(popupGemsCostText, price);
+    SetText(popupGemsCostText, price);
     SwitchOff(popupRvLoadingOverlay);
   } else {
     SetActive(rvText, true);
