@@ -37,13 +37,21 @@ find_file(MUSL_LIBC libc.a PATHS /usr/lib/${CMAKE_SYSTEM_PROCESSOR}-linux-musl /
 set(PITMAW_MUSL_MATH_DIR ${CMAKE_BINARY_DIR}/musl-math)
 set(PITMAW_MUSL_MATH ${PITMAW_MUSL_MATH_DIR}/libpitmaw_musl_math.a)
 list(TRANSFORM PITMAW_MUSL_MATH_MEMBERS APPEND .lo OUTPUT_VARIABLE musl_objects)
-if(NOT EXISTS ${PITMAW_MUSL_MATH} OR ${MUSL_LIBC} IS_NEWER_THAN ${PITMAW_MUSL_MATH})
+# Made again when Debian's libc changes or the list does (the list is kept beside the archive).
+set(musl_list_file ${PITMAW_MUSL_MATH_DIR}/members.txt)
+set(musl_list_kept "")
+if(EXISTS ${musl_list_file})
+  file(READ ${musl_list_file} musl_list_kept)
+endif()
+if(NOT EXISTS ${PITMAW_MUSL_MATH} OR ${MUSL_LIBC} IS_NEWER_THAN ${PITMAW_MUSL_MATH}
+   OR NOT musl_list_kept STREQUAL "${musl_objects}")
   file(REMOVE_RECURSE ${PITMAW_MUSL_MATH_DIR})
   file(MAKE_DIRECTORY ${PITMAW_MUSL_MATH_DIR})
   execute_process(COMMAND ${CMAKE_AR} x ${MUSL_LIBC} ${musl_objects} WORKING_DIRECTORY ${PITMAW_MUSL_MATH_DIR}
     COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${CMAKE_AR} rcs ${PITMAW_MUSL_MATH} ${musl_objects}
     WORKING_DIRECTORY ${PITMAW_MUSL_MATH_DIR} COMMAND_ERROR_IS_FATAL ANY)
+  file(WRITE ${musl_list_file} "${musl_objects}")
 endif()
 add_library(pitmaw_musl_math STATIC IMPORTED)
 set_target_properties(pitmaw_musl_math PROPERTIES IMPORTED_LOCATION ${PITMAW_MUSL_MATH})
